@@ -22,6 +22,7 @@
 
 namespace SkinUI {
 
+class CCanvas;
 class CControlUI;
 class CEditUI;
 
@@ -80,6 +81,9 @@ class CWindowHostUI {
   bool IsLayoutNeeded() const { return layoutNeeded_; }
   void LayoutIfNeeded();
   void Invalidate(const SkinRect& rect);
+  // Paints the part of the tree inside `dirty` (skin units) into `canvas`,
+  // whose pixels are skin units times `scale`.
+  void Paint(CCanvas& canvas, const SkinRect& dirty, double scale = 1.0);
 
   // Window attributes of the root "Window" element (names without regard to case).
   void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
