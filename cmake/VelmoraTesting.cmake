@@ -1,17 +1,27 @@
+include(GoogleTest)
+
 # velmora_add_test(NAME <name> LABEL <unit|integration|e2e|fuzz-smoke>
-#                  SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
-# One GoogleTest executable registered as one CTest test with its label.
+#                  SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>]
+#                  [RESOURCE_LOCK <name>])
+# One GoogleTest executable; each of its cases becomes its own CTest test
+# "<name>.<Suite>.<Case>" carrying the label, so a failure or a hang names
+# the case. Cases are listed when ctest runs (not at build time), which keeps
+# sanitizer and cross builds from running programs while they build.
 function(velmora_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "VELMORA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "VELMORA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES ${properties})
 endfunction()
 
 # Subfolder helper: add every child folder that has a CMakeLists.txt.
