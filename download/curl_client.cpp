@@ -60,7 +60,7 @@ int32_t CurlClient::Start() {
     if (!realUrl_.empty()) length_ = GetDownloadFileLength_Str(realUrl_);
     if (length_ < kMinLength) result = kLengthUnknown;
   }
-  if (result == 0) result = Transfer(Platform::ToFileSystemPath(GetFilePath(true)));
+  if (result == 0) result = Transfer(GetFilePath(true));
 
   LOG_LINE(L"error:%d:%s", result, CurlText(result).c_str());
   if (result == 0 && !FinishPart()) result = kRenameFailed;
@@ -76,12 +76,12 @@ bool CurlClient::FinishPart() {
   return Platform::RenameFile(GetFilePath(true), targetPath_);
 }
 
-int32_t CurlClient::Transfer(const std::string& partPath) {
+int32_t CurlClient::Transfer(const std::wstring& partPath) {
   CurlEasy handle(curl_easy_init());
   if (!handle) return kNoHandle;
-  FileStream file(std::fopen(partPath.c_str(), "ab+"));
+  FileStream file = Platform::OpenFile(partPath, "ab+");
   if (!file) return kPartFileUnopened;
-  resumeOffset_ = Platform::FileSize(GetFilePath(true));
+  resumeOffset_ = Platform::FileSize(partPath);
   // A ".part" that already holds the whole package (the connection broke
   // after the last byte, or only the rename failed) cannot be resumed: the
   // server would refuse the empty range every time. One longer than the
@@ -89,7 +89,7 @@ int32_t CurlClient::Transfer(const std::string& partPath) {
   const int64_t length = static_cast<int64_t>(length_);
   if (resumeOffset_ == length) return 0;
   if (resumeOffset_ > length) {
-    file.reset(std::fopen(partPath.c_str(), "wb+"));
+    file = Platform::OpenFile(partPath, "wb+");
     if (!file) return kPartFileUnopened;
     resumeOffset_ = 0;
   }

@@ -51,7 +51,7 @@ class CurlClient {
  private:
   static int StopOnlyCallback(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   CURLcode ConfigureLookup(CURL* handle, const std::string& url, bool followRedirects);
-  int32_t Transfer(const std::string& partPath);
+  int32_t Transfer(const std::wstring& partPath);
   bool FinishPart();
   int64_t NowSeconds() const;
 

@@ -50,7 +50,7 @@ void CCurlDownloader::dlThreadFun() {
 
   const std::string expected = Utils::UrlParentSegment(client_.RealUrl());
   if (expected.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(Platform::ToFileSystemPath(packagePath_));
+    const std::string actual = Utils::FileMd5Hex(packagePath_);
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
       if (retried_) {

@@ -11,7 +11,7 @@ namespace pelko {
 namespace analytics {
 namespace {
 
-constexpr wchar_t kSep = Platform::kPathSeparator;
+const wchar_t kSep = Platform::kPathSeparator;
 constexpr size_t kValueBufferChars = 128;  // longer stored values come back cut to 127
 
 std::wstring ReadBase(const std::wstring& key, const std::wstring& ini) {
