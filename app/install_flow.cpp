@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 #include "utils/system_probes.h"
 #include "utils/wide_format.h"
 

@@ -1,4 +1,4 @@
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 
 #include <json/json.h>
 
