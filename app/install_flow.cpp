@@ -61,6 +61,18 @@ bool InstallFlow::IsUsableFolderText(const std::wstring& folder) {
   return true;
 }
 
+InstallOptions InstallFlow::OptionsFromSettings() {
+  InstallOptions options;
+  options.downloadType = Settings().DownloadType;
+  options.installNewOverRunning = Settings().installNewOverRunning;
+  options.instCmd = Settings().InstCmd;
+  options.download.libcurlAvailable = Settings().libcurlAvailable;
+  options.download.reportFailure = [](const std::wstring& reason) {
+    ReportTask(L"下载失败原因", reason, 0.0f, AbProperties());
+  };
+  return options;
+}
+
 bool InstallFlow::NetworkUsable() { return (Utils::CheckNetwork() >> 16) == 0; }
 
 std::wstring InstallFlow::RefusalText(Refusal refusal) {
@@ -89,6 +101,7 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
 
   record_.chosenFolder = folder;
   const std::wstring oldUninstaller = record_.KeepsOldVersion(folder) ? std::wstring() : record_.oldUninstaller;
+  orchestrator_.SetOptions(OptionsFromSettings());
   orchestrator_.SetParams(Settings().DownloadUrl, oldUninstaller, folder, desktopShortcut, quickLaunchShortcut,
                           record_.administratorAccount, record_.elevated, language);
   return Refusal::None;

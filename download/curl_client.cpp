@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include "analytics/installer_reports.h"
-#include "app/installer_settings.h"
 #include "platform/file_system.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -21,18 +19,20 @@ bool InSuccessRange(long code) { return code >= 200 && code <= 399; }
 
 }  // namespace
 
-void ReportLengthLookupFailure(long responseCode) {
+void CurlClient::ReportLengthLookupFailure(long responseCode) const {
+  if (!reportFailure_) return;
   const std::wstring message = Utils::FormatWide(L"1.获取文件大小的状态码为=%ld；", responseCode);
-  ReportTask(L"下载失败原因", message.substr(0, 199), 0.0f, {{L"AB", Settings().AbGroup}});
+  reportFailure_(message.substr(0, 199));
 }
 
 CurlClient::CurlClient(std::wstring url, std::wstring targetPath, void* owner, ProgressHook hook,
-                       SecondsClock secondsNow)
+                       SecondsClock secondsNow, FailureReporter reportFailure)
     : url_(std::move(url)),
       targetPath_(std::move(targetPath)),
       owner_(owner),
       progressHook_(hook),
-      secondsNow_(secondsNow) {}
+      secondsNow_(secondsNow),
+      reportFailure_(std::move(reportFailure)) {}
 
 CurlClient::~CurlClient() {
   Platform::DeleteOneFile(GetFilePath(true));

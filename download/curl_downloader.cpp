@@ -6,12 +6,12 @@
 #include "utils/text.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,
-                                 const DownloadTiming& timing)
+                                 const DownloadTiming& timing, const DownloadContext& context)
     : callback_(std::move(callback)),
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
-      client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow),
+      client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow, context.reportFailure),
       runner_([this] { dlThreadFun(); }) {
   Platform::DeleteOneFile(client_.GetFilePath(true));
 }

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "app/installer_settings.h"
 #include "download/part_ranges.h"
 #include "platform/file_system.h"
 #include "utils/file_md5.h"
@@ -26,11 +25,13 @@ bool AppendFile(FILE* to, FILE* from) {
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url,
-                                     const std::wstring& packagePath, const DownloadTiming& timing)
+                                     const std::wstring& packagePath, const DownloadTiming& timing,
+                                     const DownloadContext& context)
     : callback_(std::move(callback)),
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
+      context_(context),
       runner_([this] { RunAttempt(); }) {
   Platform::DeleteOneFile(packagePath_);
   DeletePartFiles();
@@ -141,7 +142,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   realUrl_.clear();
   expectedDigest_.clear();
   length_ = 0;
-  if (!Settings().libcurlAvailable) return false;
+  if (!context_.libcurlAvailable) return false;
 
   CurlEasy handle(curl_easy_init());
   if (!handle) return false;

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/installer_settings.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -77,7 +76,7 @@ void CDownloadInstaller::RemovePackageFiles() {
 
 void CDownloadInstaller::Start() {
   packagePath_ = PackagePathFor(installDirectory_);
-  LOG_TEXT(L"DL_TYPE=%d\r\n", Settings().DownloadType);
+  LOG_TEXT(L"DL_TYPE=%d\r\n", options_.downloadType);
 
   auto onDownload = [this](int32_t code, double value, const wchar_t* text) {
     Forward(code, value, text);
@@ -153,7 +152,7 @@ void CDownloadInstaller::Start() {
 
   if (!engine_) {
     downloadTarget_ = packagePath_;
-    engine_ = CreateDownloader(Settings().DownloadType, onDownload, url_, packagePath_, timing_);
+    engine_ = CreateDownloader(options_.downloadType, onDownload, url_, packagePath_, timing_, options_.download);
   }
   if (!installer_)
     installer_ = std::make_unique<CInstaller>(onInstall, L"\"" + packagePath_ + L"\"", installDirectory_,
@@ -164,6 +163,7 @@ void CDownloadInstaller::Start() {
   installer_->SetAdministratorAccount(administratorAccount_);
   installer_->SetElevated(elevated_);
   installer_->SetLanguage(language_);
+  installer_->SetInstCmd(options_.instCmd);
 
   if (!oldUninstaller_.empty() && Platform::FileExists(oldUninstaller_)) {
     const std::wstring copy = UninstallerCopyPath();
@@ -171,7 +171,7 @@ void CDownloadInstaller::Start() {
     if (!copy.empty() && Platform::CopyOneFile(oldUninstaller_, copy)) Platform::MakeExecutableForOwner(copy);
     uninstaller_.reset();
     uninstaller_ = std::make_unique<CUninstaller>(onUninstall, copy, oldFolder);
-    if (Settings().installNewOverRunning) {
+    if (options_.installNewOverRunning) {
       while (Platform::IsProcessRunning(L"Velmora.exe")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     uninstaller_->Start();
