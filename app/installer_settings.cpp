@@ -91,8 +91,6 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
   installerVersion = L"1.7.9";
 }
 
-void InstallerSettings::ApplyCommandLine() { ApplyArguments(Platform::ProcessArguments()); }
-
 void InstallerSettings::ApplyArguments(const std::vector<std::wstring>& tokens) {
   Utils::ArgumentMap args;
   args.ParseTokens(tokens);
