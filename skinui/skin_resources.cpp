@@ -73,8 +73,9 @@ bool CSkinResources::PrepareForWindow(SkinResourceKind kind, const std::wstring&
                                       const std::wstring& archiveFile, const std::wstring& resourceName) {
   if (State().directory.empty()) {
     const std::wstring executable = Platform::ExecutablePath();
-    const size_t slash = executable.find_last_of(L"/\\");
-    SetResourceDirectory((slash == std::wstring::npos ? std::wstring() : executable.substr(0, slash + 1)) + skinFolder);
+    const bool inFolder = Platform::FileNameOf(executable).size() != executable.size();
+    SetResourceDirectory((inFolder ? Platform::ParentFolder(executable) + Platform::kPathSeparator : std::wstring()) +
+                         skinFolder);
   }
   switch (kind) {
     case SkinResourceKind::kArchiveFile:

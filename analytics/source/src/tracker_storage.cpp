@@ -28,11 +28,7 @@ std::wstring WithTrailingSeparator(std::wstring path) {
 
 }  // namespace
 
-std::wstring NormalizeSeparators(std::wstring path) {
-  for (wchar_t& c : path)
-    if (c == Platform::kOtherSeparator) c = kSep;
-  return path;
-}
+std::wstring NormalizeSeparators(std::wstring path) { return Platform::WithPlatformSeparators(std::move(path)); }
 
 std::wstring DefaultBaseFolder() {
   if (Platform::IsWindows()) {
