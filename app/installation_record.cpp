@@ -34,13 +34,15 @@ std::wstring InstallationRecord::ProductAnalyticsIniPath() {
 void InstallationRecord::ReadInstallRecord() {
   existingFolder = ReadRegistry(L"InstallPath");
   oldUninstaller = ReadRegistry(L"UnInstallEp");
-  if (oldUninstaller.empty() && !existingFolder.empty()) oldUninstaller = Platform::JoinPath(existingFolder, L"uninst.ep");
+  if (oldUninstaller.empty() && !existingFolder.empty())
+    oldUninstaller = Platform::JoinPath(existingFolder, L"uninst.ep");
   existingInstallation = !existingFolder.empty() && Platform::DirectoryExists(existingFolder);
 }
 
 void InstallationRecord::WriteInstallRecord() const {
   Platform::WriteUserRegistryString(kRegistryKey, L"InstallPath", chosenFolder);
-  const std::wstring uninstaller = uninstallRecordPath.empty() ? Platform::JoinPath(chosenFolder, L"uninst.ep") : uninstallRecordPath;
+  const std::wstring uninstaller =
+      uninstallRecordPath.empty() ? Platform::JoinPath(chosenFolder, L"uninst.ep") : uninstallRecordPath;
   if (Platform::FileExists(uninstaller)) Platform::WriteUserRegistryString(kRegistryKey, L"UnInstallEp", uninstaller);
 }
 
@@ -67,8 +69,8 @@ std::wstring InstallationRecord::GetCustomInstallPath(const std::wstring& typed)
 
 bool InstallationRecord::KeepsOldVersion(const std::wstring& targetFolder) const {
   if (!SameFolder(existingFolder, targetFolder)) return false;
-  return Platform::GetProfileString(L"Uninstall", L"IsOverride", L"true", Platform::JoinPath(targetFolder, L"set.ini"), 20) ==
-         L"false";
+  const std::wstring setIni = Platform::JoinPath(targetFolder, L"set.ini");
+  return Platform::GetProfileString(L"Uninstall", L"IsOverride", L"true", setIni, 20) == L"false";
 }
 
 void InstallationRecord::WriteProductSetIni() const {

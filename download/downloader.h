@@ -53,8 +53,8 @@ enum class DownloadEngineKind { Curl, WinUrl, MultiCurl };
 DownloadEngineKind SelectDownloadEngine(int downloadType);
 
 // Constructs the engine for `downloadType` with the owner's callback, the
-// package URL, the package path and the owner's context. Destroying it aborts a running transfer
-// promptly and joins every thread it started.
+// package URL, the package path and the owner's context. Destroying it
+// aborts a running transfer promptly and joins every thread it started.
 std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
                                               const std::wstring& packagePath,
                                               const DownloadTiming& timing = DownloadTiming(),

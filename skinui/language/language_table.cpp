@@ -77,7 +77,8 @@ int LoadLanguageTable(int defaultIndex, const std::wstring& languageName) {
 }
 
 int ApplyConfiguredLanguage(const std::wstring& directory, SkinUI::CWindowHostUI* host) {
-  const std::wstring path = directory.empty() ? std::wstring(L"config.ini") : Platform::JoinPath(directory, L"config.ini");
+  const std::wstring path =
+      directory.empty() ? std::wstring(L"config.ini") : Platform::JoinPath(directory, L"config.ini");
   std::wstring language;
   if (Platform::FileExists(path)) language = Platform::GetProfileString(L"Install", L"Language", L"en-US", path, 260);
   const int index = LoadLanguageTable(0, language);
