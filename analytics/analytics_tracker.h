@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analytics/pk_event_records.h"
-#include "analytics/source/src/pk_context_properties.h"
+#include "analytics/pk_context_properties.h"
 #include "analytics/track_logger.h"
 
 namespace pelko {

@@ -1,7 +1,6 @@
 #include "app/install_flow.h"
 
 #include <cstdint>
-#include <fstream>
 
 #include "analytics/installer_reports.h"
 #include "app/installer_settings.h"
@@ -9,8 +8,9 @@
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/process_info.h"
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 #include "utils/system_probes.h"
 #include "utils/wide_format.h"
 
@@ -27,10 +27,7 @@ std::wstring CutReason(std::wstring text) {
 // "可读" when a file can be created at `path` (and removed again), else "无权限".
 std::wstring ProbeWritePermission(const std::wstring& path) {
   if (Platform::PathExists(path) && !Platform::DeleteOneFile(path)) return L"无权限";
-  {
-    std::fstream probe(Platform::ToFileSystemPath(path), std::ios::in | std::ios::out | std::ios::trunc);
-    if (!probe.is_open()) return L"无权限";
-  }
+  if (!Platform::OpenFile(path, "w+b")) return L"无权限";
   Platform::DeleteOneFile(path);
   return L"可读";
 }
@@ -58,11 +55,22 @@ InstallFlow::InstallFlow(InstallationRecord& record, CDownloadInstaller& orchest
 
 bool InstallFlow::IsUsableFolderText(const std::wstring& folder) {
   if (folder.empty() || folder.size() > InstallationRecord::kMaxFolderChars) return false;
-#ifndef _WIN32
-  // A quote would end the package's "-instdir=" argument early.
+  // A quote would end the package's "-instdir=" argument early (and is
+  // never part of a Windows name anyway).
   if (folder.find(L'"') != std::wstring::npos) return false;
-#endif
   return true;
+}
+
+InstallOptions InstallFlow::OptionsFromSettings() {
+  InstallOptions options;
+  options.downloadType = Settings().DownloadType;
+  options.installNewOverRunning = Settings().installNewOverRunning;
+  options.instCmd = Settings().InstCmd;
+  options.download.libcurlAvailable = Settings().libcurlAvailable;
+  options.download.reportFailure = [](const std::wstring& reason) {
+    ReportTask(L"下载失败原因", reason, 0.0f, AbProperties());
+  };
+  return options;
 }
 
 bool InstallFlow::NetworkUsable() { return (Utils::CheckNetwork() >> 16) == 0; }
@@ -93,6 +101,7 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
 
   record_.chosenFolder = folder;
   const std::wstring oldUninstaller = record_.KeepsOldVersion(folder) ? std::wstring() : record_.oldUninstaller;
+  orchestrator_.SetOptions(OptionsFromSettings());
   orchestrator_.SetParams(Settings().DownloadUrl, oldUninstaller, folder, desktopShortcut, quickLaunchShortcut,
                           record_.administratorAccount, record_.elevated, language);
   return Refusal::None;
@@ -168,7 +177,7 @@ void InstallFlow::ReportDownloadFailure(double value, const std::wstring& text) 
   const uint32_t serverStatus = Utils::CheckNetwork();
   const std::wstring permission = ProbeWritePermission(probeFile);
   Utils::HardDiskManager disk;
-  disk.CheckFreeSpace(probeFile.substr(0, probeFile.find_last_of(Platform::kPathSeparator)));
+  disk.CheckFreeSpace(Platform::ParentFolder(probeFile));
   const double freeGiB = static_cast<double>(disk.freeBytesForCaller) / 1073741824.0;
   const std::wstring reason =
       Utils::FormatWide(L"1.code=%ld；2.msg=%s；3.缓存磁盘容量=%.2fG；4.缓存读写权限=%s；5.服务器连接状态code=%d",

@@ -11,9 +11,8 @@
 #include <string>
 
 #include "app/installation_record.h"
+#include "install/download_installer.h"
 #include "utils/stopwatch.h"
-
-class CDownloadInstaller;
 
 class InstallFlow {
  public:
@@ -42,6 +41,10 @@ class InstallFlow {
   static constexpr const wchar_t* kNetworkUnusableText = L"当前网络环境较差，请在网络通畅时进行安装";
   // The text shown (or printed) for a refusal.
   static std::wstring RefusalText(Refusal refusal);
+  // What the orchestrator and its engine take from the settings record:
+  // DownloadType, -insnew, InstCmd, the libcurl flag, and a failure reporter
+  // that sends "下载失败原因" with the A/B group.
+  static InstallOptions OptionsFromSettings();
   // True for a text that may be used as a folder at all (length, characters).
   static bool IsUsableFolderText(const std::wstring& folder);
   void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }

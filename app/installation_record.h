@@ -38,8 +38,6 @@ class InstallationRecord {
 
   // True when `a` and `b` name the same folder (separators and "." steps aside).
   static bool SameFolder(const std::wstring& a, const std::wstring& b);
-  // `folder` + separator + `name`, without doubling a trailing separator.
-  static std::wstring Join(const std::wstring& folder, const std::wstring& name);
   // %APPDATA%, or the all-users documents folder when there is none.
   static std::wstring AppDataFolder();
   // "<AppData>/PelkoData/Velmora/DODevuzorOduvarida.ini"

@@ -66,10 +66,10 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
   // Without the executable's path there is no folder to look in (and no
   // file name to record): the defaults stay.
   if (!exe.empty()) {
-    const size_t cut = exe.rfind(Platform::kPathSeparator);
-    installerFileName = cut == std::wstring::npos ? exe : exe.substr(cut + 1);
-    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : exe.substr(0, cut + 1);
-    const std::wstring file = folder + kSettingsFileName;
+    installerFileName = Platform::FileNameOf(exe);
+    const bool inFolder = installerFileName.size() != exe.size();
+    const std::wstring file =
+        inFolder ? Platform::JoinPath(Platform::ParentFolder(exe), kSettingsFileName) : std::wstring(kSettingsFileName);
     if (Platform::FileExists(file)) {
       ApplyDownloadUrl(ReadText(L"DownloadUrl", kBuiltInDownloadUrl, file));
       DownloadType = Platform::GetProfileInt(kSection, L"DownloadType", 1, file);
@@ -90,8 +90,6 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
   productEnglishName = L"Velmora";
   installerVersion = L"1.7.9";
 }
-
-void InstallerSettings::ApplyCommandLine() { ApplyArguments(Platform::ProcessArguments()); }
 
 void InstallerSettings::ApplyArguments(const std::vector<std::wstring>& tokens) {
   Utils::ArgumentMap args;

@@ -24,11 +24,9 @@ struct InstallerSettings {
   // A DownloadScale outside 0..1 is clamped; one beyond the floating-point
   // range keeps the built-in 0.7.
   void LoadSettingsFile(const std::wstring& executablePath = std::wstring());
-  // Applies the options of the process's command line. A -downloadscale
-  // that is not a finite number leaves DownloadScale as it is; a finite one
-  // is clamped into 0..1.
-  void ApplyCommandLine();
-  // The same over already split tokens (program path first).
+  // Applies command-line options, split into tokens (program path first). A
+  // -downloadscale that is not a finite number leaves DownloadScale as it
+  // is; a finite one is clamped into 0..1.
   void ApplyArguments(const std::vector<std::wstring>& tokens);
   void ApplyDownloadUrl(const std::wstring& url);
 

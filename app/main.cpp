@@ -1,7 +1,5 @@
 // velmora-setup: the installer's process entry. For now only the silent
 // install runs here; the window arrives with the UI.
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,24 +7,10 @@
 #include "analytics/installer_reports.h"
 #include "app/installer_settings.h"
 #include "app/silent_install.h"
+#include "download/curl_global.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
 #include "utils/system_probes.h"
-
-namespace {
-
-// libcurl's global state lives exactly as long as main's scope.
-class CurlGlobal {
- public:
-  CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_ALL) == 0) {}
-  ~CurlGlobal() { curl_global_cleanup(); }
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
-
-}  // namespace
 
 int main() {
   CurlGlobal curl;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "download/downloader.h"
+#include "utils/stage_event.h"
 
 class StageEventQueue {
  public:

@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include "analytics/installer_reports.h"
-#include "app/installer_settings.h"
 #include "platform/file_system.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -21,18 +19,20 @@ bool InSuccessRange(long code) { return code >= 200 && code <= 399; }
 
 }  // namespace
 
-void ReportLengthLookupFailure(long responseCode) {
+void CurlClient::ReportLengthLookupFailure(long responseCode) const {
+  if (!reportFailure_) return;
   const std::wstring message = Utils::FormatWide(L"1.获取文件大小的状态码为=%ld；", responseCode);
-  ReportTask(L"下载失败原因", message.substr(0, 199), 0.0f, {{L"AB", Settings().AbGroup}});
+  reportFailure_(message.substr(0, 199));
 }
 
 CurlClient::CurlClient(std::wstring url, std::wstring targetPath, void* owner, ProgressHook hook,
-                       SecondsClock secondsNow)
+                       SecondsClock secondsNow, FailureReporter reportFailure)
     : url_(std::move(url)),
       targetPath_(std::move(targetPath)),
       owner_(owner),
       progressHook_(hook),
-      secondsNow_(secondsNow) {}
+      secondsNow_(secondsNow),
+      reportFailure_(std::move(reportFailure)) {}
 
 CurlClient::~CurlClient() {
   Platform::DeleteOneFile(GetFilePath(true));
@@ -60,7 +60,7 @@ int32_t CurlClient::Start() {
     if (!realUrl_.empty()) length_ = GetDownloadFileLength_Str(realUrl_);
     if (length_ < kMinLength) result = kLengthUnknown;
   }
-  if (result == 0) result = Transfer(Platform::ToFileSystemPath(GetFilePath(true)));
+  if (result == 0) result = Transfer(GetFilePath(true));
 
   LOG_LINE(L"error:%d:%s", result, CurlText(result).c_str());
   if (result == 0 && !FinishPart()) result = kRenameFailed;
@@ -76,12 +76,12 @@ bool CurlClient::FinishPart() {
   return Platform::RenameFile(GetFilePath(true), targetPath_);
 }
 
-int32_t CurlClient::Transfer(const std::string& partPath) {
+int32_t CurlClient::Transfer(const std::wstring& partPath) {
   CurlEasy handle(curl_easy_init());
   if (!handle) return kNoHandle;
-  FileStream file(std::fopen(partPath.c_str(), "ab+"));
+  FileStream file = Platform::OpenFile(partPath, "ab+");
   if (!file) return kPartFileUnopened;
-  resumeOffset_ = Platform::FileSize(GetFilePath(true));
+  resumeOffset_ = Platform::FileSize(partPath);
   // A ".part" that already holds the whole package (the connection broke
   // after the last byte, or only the rename failed) cannot be resumed: the
   // server would refuse the empty range every time. One longer than the
@@ -89,7 +89,7 @@ int32_t CurlClient::Transfer(const std::string& partPath) {
   const int64_t length = static_cast<int64_t>(length_);
   if (resumeOffset_ == length) return 0;
   if (resumeOffset_ > length) {
-    file.reset(std::fopen(partPath.c_str(), "wb+"));
+    file = Platform::OpenFile(partPath, "wb+");
     if (!file) return kPartFileUnopened;
     resumeOffset_ = 0;
   }

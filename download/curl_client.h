@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "download/curl_handles.h"
@@ -15,6 +16,7 @@ class CurlClient {
  public:
   using ProgressHook = void (*)(void* owner, double speed, double reserved, double percent);
   using SecondsClock = int64_t (*)();
+  using FailureReporter = std::function<void(const std::wstring& reason)>;
 
   // The client's own results (libcurl results are positive, success is 0).
   static constexpr int32_t kLengthUnknown = -998;    // length not learnt or below 1 MiB
@@ -23,8 +25,9 @@ class CurlClient {
   static constexpr int32_t kRenameFailed = -995;     // complete ".part" could not become the target
   static constexpr double kMinLength = 1048576.0;
 
+  // `reportFailure` (may be empty) receives the reason of a failed length lookup.
   CurlClient(std::wstring url, std::wstring targetPath, void* owner, ProgressHook hook,
-             SecondsClock secondsNow = nullptr);
+             SecondsClock secondsNow = nullptr, FailureReporter reportFailure = nullptr);
   // Removes the ".part" file and makes a running transfer abort.
   ~CurlClient();
   CurlClient(const CurlClient&) = delete;
@@ -51,15 +54,18 @@ class CurlClient {
  private:
   static int StopOnlyCallback(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   CURLcode ConfigureLookup(CURL* handle, const std::string& url, bool followRedirects);
-  int32_t Transfer(const std::string& partPath);
+  int32_t Transfer(const std::wstring& partPath);
   bool FinishPart();
   int64_t NowSeconds() const;
+  // Reports the failed length lookup ("1.获取文件大小的状态码为=...；").
+  void ReportLengthLookupFailure(long responseCode) const;
 
   std::wstring url_;
   std::wstring targetPath_;
   void* owner_ = nullptr;
   ProgressHook progressHook_ = nullptr;
   SecondsClock secondsNow_ = nullptr;
+  FailureReporter reportFailure_;
   double length_ = -1.0;
   int64_t resumeOffset_ = -1;
   int64_t lastReportTime_ = 0;
@@ -67,6 +73,3 @@ class CurlClient {
   std::string realUrl_;
   CURL* transfer_ = nullptr;  // the running transfer's handle, owned by Transfer()
 };
-
-// Reports the failed length lookup ("下载失败原因") with the response code.
-void ReportLengthLookupFailure(long responseCode);

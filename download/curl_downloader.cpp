@@ -6,12 +6,12 @@
 #include "utils/text.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,
-                                 const DownloadTiming& timing)
+                                 const DownloadTiming& timing, const DownloadContext& context)
     : callback_(std::move(callback)),
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
-      client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow),
+      client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow, context.reportFailure),
       runner_([this] { dlThreadFun(); }) {
   Platform::DeleteOneFile(client_.GetFilePath(true));
 }
@@ -50,7 +50,7 @@ void CCurlDownloader::dlThreadFun() {
 
   const std::string expected = Utils::UrlParentSegment(client_.RealUrl());
   if (expected.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(Platform::ToFileSystemPath(packagePath_));
+    const std::string actual = Utils::FileMd5Hex(packagePath_);
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
       if (retried_) {

@@ -15,7 +15,7 @@ class CCurlDownloader : public CDownloader {
   static constexpr int kTransferBudget = 12;
 
   CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,
-                  const DownloadTiming& timing = DownloadTiming());
+                  const DownloadTiming& timing = DownloadTiming(), const DownloadContext& context = DownloadContext());
   // Aborts a running transfer, joins the worker, then removes the ".part" file.
   ~CCurlDownloader() override;
 

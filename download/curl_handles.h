@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/paths.h"
+
 struct CurlEasyCleanup {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -17,10 +19,7 @@ struct CurlListFree {
 };
 using CurlHeaderList = std::unique_ptr<curl_slist, CurlListFree>;
 
-struct FileClose {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileStream = std::unique_ptr<FILE, FileClose>;
+using FileStream = Platform::OwnedFile;
 
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);

@@ -8,16 +8,7 @@
 #include <memory>
 #include <string>
 
-// (code, value, text): text is never null and valid only during the call.
-// Called on engine threads; receivers must be thread-safe.
-using StageCallback = std::function<void(int32_t code, double value, const wchar_t* text)>;
-
-// A stage code kept beyond the callback (the callback's text pointer is not).
-struct StageEvent {
-  int32_t code = 0;
-  double value = 0.0;
-  std::wstring text;
-};
+#include "utils/stage_event.h"
 
 enum DownloadCode : int32_t {
   DL_CODE_START = 1001,     // value 1.0: the worker has begun an attempt
@@ -41,6 +32,13 @@ struct DownloadTiming {
   int64_t (*secondsNow)() = nullptr;
 };
 
+// What an engine gets from its owner besides the URL and the path.
+struct DownloadContext {
+  bool libcurlAvailable = true;  // false when libcurl's global initialisation failed
+  // Reports a failure reason to the owner's analytics ("下载失败原因"); may be empty.
+  std::function<void(const std::wstring& reason)> reportFailure;
+};
+
 class CDownloader {
  public:
   virtual ~CDownloader() = default;
@@ -55,8 +53,9 @@ enum class DownloadEngineKind { Curl, WinUrl, MultiCurl };
 DownloadEngineKind SelectDownloadEngine(int downloadType);
 
 // Constructs the engine for `downloadType` with the owner's callback, the
-// package URL and the package path. Destroying it aborts a running transfer
-// promptly and joins every thread it started.
+// package URL, the package path and the owner's context. Destroying it
+// aborts a running transfer promptly and joins every thread it started.
 std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
                                               const std::wstring& packagePath,
-                                              const DownloadTiming& timing = DownloadTiming());
+                                              const DownloadTiming& timing = DownloadTiming(),
+                                              const DownloadContext& context = DownloadContext());

@@ -15,14 +15,15 @@ DownloadEngineKind SelectDownloadEngine(int downloadType) {
 }
 
 std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
-                                              const std::wstring& packagePath, const DownloadTiming& timing) {
+                                              const std::wstring& packagePath, const DownloadTiming& timing,
+                                              const DownloadContext& context) {
   switch (SelectDownloadEngine(downloadType)) {
     case DownloadEngineKind::WinUrl:
       return std::make_unique<CWinDownloader>(std::move(callback), url, packagePath, timing);
     case DownloadEngineKind::MultiCurl:
-      return std::make_unique<CMTCurlDownloader>(std::move(callback), url, packagePath, timing);
+      return std::make_unique<CMTCurlDownloader>(std::move(callback), url, packagePath, timing, context);
     case DownloadEngineKind::Curl:
     default:
-      return std::make_unique<CCurlDownloader>(std::move(callback), url, packagePath, timing);
+      return std::make_unique<CCurlDownloader>(std::move(callback), url, packagePath, timing, context);
   }
 }

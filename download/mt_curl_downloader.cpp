@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "app/installer_settings.h"
 #include "download/part_ranges.h"
 #include "platform/file_system.h"
 #include "utils/file_md5.h"
@@ -26,11 +25,13 @@ bool AppendFile(FILE* to, FILE* from) {
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url,
-                                     const std::wstring& packagePath, const DownloadTiming& timing)
+                                     const std::wstring& packagePath, const DownloadTiming& timing,
+                                     const DownloadContext& context)
     : callback_(std::move(callback)),
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
+      context_(context),
       runner_([this] { RunAttempt(); }) {
   Platform::DeleteOneFile(packagePath_);
   DeletePartFiles();
@@ -103,7 +104,7 @@ void CMTCurlDownloader::Start_Down() {
       part->status = 0;
     } else {
       part->status = -1;
-      part->file.reset(std::fopen(Platform::ToFileSystemPath(part->path).c_str(), "ab+"));
+      part->file = Platform::OpenFile(part->path, "ab+");
       if (!part->file) part->status = kPartUnopened;
     }
     attempt_.parts.push_back(std::move(part));
@@ -141,7 +142,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   realUrl_.clear();
   expectedDigest_.clear();
   length_ = 0;
-  if (!Settings().libcurlAvailable) return false;
+  if (!context_.libcurlAvailable) return false;
 
   CurlEasy handle(curl_easy_init());
   if (!handle) return false;
@@ -307,11 +308,11 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
     engine->lastReportedPercent_ = 0.0;
   }
   auto& parts = engine->attempt_.parts;
-  FileStream joined(std::fopen(Platform::ToFileSystemPath(parts[0]->path).c_str(), "ab+"));
+  FileStream joined = Platform::OpenFile(parts[0]->path, "ab+");
   bool intact = joined != nullptr;
   for (size_t i = 1; i < parts.size(); ++i) {
     if (intact) {
-      FileStream piece(std::fopen(Platform::ToFileSystemPath(parts[i]->path).c_str(), "rb+"));
+      FileStream piece = Platform::OpenFile(parts[i]->path, "rb+");
       // A part that cannot be read back fails the attempt like a failed
       // part: skipping it would leave a hole in the package.
       intact = piece && AppendFile(joined.get(), piece.get());
@@ -330,7 +331,7 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
   engine->DeletePartFiles();
 
   if (engine->expectedDigest_.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(Platform::ToFileSystemPath(engine->packagePath_));
+    const std::string actual = Utils::FileMd5Hex(engine->packagePath_);
     if (actual.size() == 32 && actual != engine->expectedDigest_) {
       engine->Emit(DL_CODE_NOTICE, 0.0, L"mtcurl文件md5校验失败");
       Platform::DeleteOneFile(engine->packagePath_);

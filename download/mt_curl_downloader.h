@@ -39,7 +39,8 @@ class CMTCurlDownloader : public CDownloader {
   static constexpr int64_t kMinLength = 256;
 
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,
-                    const DownloadTiming& timing = DownloadTiming());
+                    const DownloadTiming& timing = DownloadTiming(),
+                    const DownloadContext& context = DownloadContext());
   // Aborts running transfers, joins every thread of the engine.
   ~CMTCurlDownloader() override;
 
@@ -74,6 +75,7 @@ class CMTCurlDownloader : public CDownloader {
   std::wstring packagePath_;
   std::wstring url_;
   DownloadTiming timing_;
+  DownloadContext context_;
   std::string realUrl_;
   int64_t length_ = -1;
   std::string expectedDigest_;

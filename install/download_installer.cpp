@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/installer_settings.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/process_info.h"
 #include "utils/log.h"
 #include "utils/system_probes.h"
@@ -18,15 +18,6 @@ namespace {
 // run's verdict (the user may have chosen another folder in between).
 std::mutex previousPackageMutex;
 std::wstring previousPackagePath;
-
-std::wstring ParentFolder(const std::wstring& path) {
-#ifdef _WIN32
-  const size_t last = path.find_last_of(L"\\/");
-#else
-  const size_t last = path.find_last_of(Platform::kPathSeparator);  // a backslash is part of a POSIX name
-#endif
-  return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
-}
 
 }  // namespace
 
@@ -69,8 +60,7 @@ std::wstring CDownloadInstaller::PackagePathFor(const std::wstring& installDirec
 std::wstring CDownloadInstaller::UninstallerCopyPath() {
   const std::wstring temp = Utils::PelkoTempDir();
   if (temp.empty()) return std::wstring();
-  const bool endsWithSeparator = temp.back() == Platform::kPathSeparator;
-  return temp + (endsWithSeparator ? L"" : std::wstring(1, Platform::kPathSeparator)) + L"Velmora_un_asa.exe";
+  return Platform::JoinPath(temp, L"Velmora_un_asa.exe");
 }
 
 void CDownloadInstaller::Forward(int32_t code, double value, const wchar_t* text) {
@@ -86,7 +76,7 @@ void CDownloadInstaller::RemovePackageFiles() {
 
 void CDownloadInstaller::Start() {
   packagePath_ = PackagePathFor(installDirectory_);
-  LOG_TEXT(L"DL_TYPE=%d\r\n", Settings().DownloadType);
+  LOG_TEXT(L"DL_TYPE=%d\r\n", options_.downloadType);
 
   auto onDownload = [this](int32_t code, double value, const wchar_t* text) {
     Forward(code, value, text);
@@ -162,7 +152,7 @@ void CDownloadInstaller::Start() {
 
   if (!engine_) {
     downloadTarget_ = packagePath_;
-    engine_ = CreateDownloader(Settings().DownloadType, onDownload, url_, packagePath_, timing_);
+    engine_ = CreateDownloader(options_.downloadType, onDownload, url_, packagePath_, timing_, options_.download);
   }
   if (!installer_)
     installer_ = std::make_unique<CInstaller>(onInstall, L"\"" + packagePath_ + L"\"", installDirectory_,
@@ -173,14 +163,15 @@ void CDownloadInstaller::Start() {
   installer_->SetAdministratorAccount(administratorAccount_);
   installer_->SetElevated(elevated_);
   installer_->SetLanguage(language_);
+  installer_->SetInstCmd(options_.instCmd);
 
   if (!oldUninstaller_.empty() && Platform::FileExists(oldUninstaller_)) {
     const std::wstring copy = UninstallerCopyPath();
-    const std::wstring oldFolder = ParentFolder(oldUninstaller_);
+    const std::wstring oldFolder = Platform::ParentFolder(oldUninstaller_);
     if (!copy.empty() && Platform::CopyOneFile(oldUninstaller_, copy)) Platform::MakeExecutableForOwner(copy);
     uninstaller_.reset();
     uninstaller_ = std::make_unique<CUninstaller>(onUninstall, copy, oldFolder);
-    if (Settings().installNewOverRunning) {
+    if (options_.installNewOverRunning) {
       while (Platform::IsProcessRunning(L"Velmora.exe")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     uninstaller_->Start();

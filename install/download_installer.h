@@ -11,6 +11,14 @@
 #include "install/installer.h"
 #include "install/uninstaller.h"
 
+// The owner's settings that the stages obey.
+struct InstallOptions {
+  int downloadType = 1;                // which engine (DownloadType)
+  bool installNewOverRunning = false;  // -insnew: wait for the running product before uninstalling
+  std::wstring instCmd;                // extra package arguments (InstCmd)
+  DownloadContext download;            // libcurl flag and failure reporter for the engine
+};
+
 class CDownloadInstaller {
  public:
   CDownloadInstaller(StageCallback windowCallback, std::wstring url, std::wstring oldUninstaller,
@@ -25,6 +33,8 @@ class CDownloadInstaller {
   void SetParams(const std::wstring& url, const std::wstring& oldUninstaller, const std::wstring& installDirectory,
                  bool desktopShortcut, bool startMenuShortcut, bool administratorAccount, bool elevated,
                  const std::wstring& language);
+  // Settings for the next Start; the engine is created with them on the first.
+  void SetOptions(const InstallOptions& options) { options_ = options; }
   // Pauses and clock handed to the engine when it is created (tests shorten them).
   void SetDownloadTiming(const DownloadTiming& pauses) { timing_ = pauses; }
 
@@ -58,4 +68,5 @@ class CDownloadInstaller {
   bool elevated_ = true;
   StageCallback windowCallback_;
   DownloadTiming timing_;
+  InstallOptions options_;
 };

@@ -1,6 +1,5 @@
 #include "install/installer.h"
 
-#include "app/installer_settings.h"
 #include "install/child_output_reader.h"
 #include "install/install_codes.h"
 #include "install/protocol_values.h"
@@ -45,8 +44,7 @@ std::wstring CInstaller::BuildCommandLine() const {
   line += L" -ssc=";
   line += TrueFalse(startMenuShortcut_);
   if (!language_.empty()) line += L" -inslang=\"" + language_ + L"\"";
-  const std::wstring& extra = Settings().InstCmd;
-  if (!extra.empty()) line += L" " + extra;
+  if (!instCmd_.empty()) line += L" " + instCmd_;
   // The package reads everything after "/D=" as the folder, so it comes last.
   if (!installDirectory_.empty()) line += L" -instdir=\"" + installDirectory_ + L"\" /D=" + installDirectory_;
   return line;

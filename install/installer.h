@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "download/downloader.h"
+#include "utils/stage_event.h"
 #include "utils/thread.h"
 
 class CInstaller {
@@ -29,6 +29,8 @@ class CInstaller {
   void SetAdministratorAccount(bool on) { administratorAccount_ = on; }
   void SetElevated(bool on) { elevated_ = on; }
   void SetLanguage(const std::wstring& language) { language_ = language; }
+  // The owner's extra package arguments (InstCmd), added after the choices.
+  void SetInstCmd(const std::wstring& instCmd) { instCmd_ = instCmd; }
 
   // Builds the command line, waits for the previous worker and runs the
   // package on a new one. Emits 2001, 2002, ... and exactly one of 2003/2004.
@@ -61,4 +63,5 @@ class CInstaller {
   bool administratorAccount_ = true;
   bool elevated_ = true;
   std::wstring language_;
+  std::wstring instCmd_;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "download/downloader.h"
+#include "utils/stage_event.h"
 #include "utils/thread.h"
 
 class CUninstaller {

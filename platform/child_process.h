@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Platform {
@@ -24,7 +25,7 @@ class ChildProcess {
     size_t bytes = 0;
   };
 
-  ChildProcess() = default;
+  ChildProcess();
   ~ChildProcess();  // closes every pipe end still open; reaps an exited child
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -45,24 +46,13 @@ class ChildProcess {
   uint32_t WaitForExit();
 
   // True once the child has ended (whatever its exit code); never blocks.
-  bool HasExited() { return ExitCode() != kStillActive || reaped_; }
-  bool Started() const { return pid_ > 0; }
-  int ProcessId() const { return pid_; }
+  bool HasExited();
+  bool Started() const;
+  int ProcessId() const;
 
  private:
-  struct PipePair {
-    int readEnd = -1;
-    int writeEnd = -1;
-  };
-  static void ClosePipe(PipePair& pipe);
-  void DrainErrorPipe();
-
-  PipePair error_;
-  PipePair output_;
-  PipePair input_;
-  int pid_ = -1;
-  bool reaped_ = false;
-  uint32_t exitCode_ = kStillActive;
+  class Impl;  // the operating system's handles, in the platform's file
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace Platform

@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace Platform {
+#include "platform/paths.h"  // separators and file opening
 
-#ifdef _WIN32
-constexpr wchar_t kPathSeparator = L'\\';
-constexpr wchar_t kOtherSeparator = L'/';
-#else
-constexpr wchar_t kPathSeparator = L'/';
-constexpr wchar_t kOtherSeparator = L'\\';
-#endif
+namespace Platform {
 
 struct DiskSpace {
   uint64_t freeBytesForCaller = 0;
@@ -36,7 +30,5 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to);  // overwrit
 bool RenameFile(const std::wstring& from, const std::wstring& to);   // replaces
 bool MakeExecutableForOwner(const std::wstring& path);
 int64_t FileSize(const std::wstring& path);  // -1 when missing
-
-std::string ToFileSystemPath(const std::wstring& path);  // narrow path for fopen and friends
 
 }  // namespace Platform

@@ -20,7 +20,7 @@ ImageDrawSpec ParseImageString(const std::wstring& text) {
   while (pos < end) {
     while (pos < end && IsBlank(text[pos])) ++pos;
     std::wstring key;
-    while (pos < end && text[pos] != L'=' && !(text[pos] >= 0 && text[pos] <= L' ')) key += text[pos++];
+    while (pos < end && text[pos] != L'=' && text[pos] != L'\0' && !IsBlank(text[pos])) key += text[pos++];
     while (pos < end && IsBlank(text[pos])) ++pos;
     if (pos >= end || text[pos] != L'=') break;
     ++pos;

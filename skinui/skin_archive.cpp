@@ -5,7 +5,8 @@
 #include <cstring>
 #include <cwctype>
 
-#include "platform/code_page.h"
+#include "platform/paths.h"
+#include "platform/wide_text.h"
 
 extern "C" {
 #include "7z.h"
@@ -91,17 +92,11 @@ struct ArchiveReader {
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 };
 
-std::wstring Utf16ToWide(const std::vector<UInt16>& units) {
-  std::wstring text;
-  for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    }
-    text += static_cast<wchar_t>(c);
-  }
-  return text;
+// The name as the archive stores it: UTF-16 units up to the first zero.
+std::wstring NameToWide(const std::vector<UInt16>& units) {
+  std::u16string name;
+  for (size_t i = 0; i < units.size() && units[i] != 0; ++i) name += static_cast<char16_t>(units[i]);
+  return Platform::Utf16ToWide(name);
 }
 
 wchar_t FoldCase(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
@@ -140,7 +135,7 @@ std::unique_ptr<CSkinArchive> CSkinArchive::OpenFromMemory(const uint8_t* bytes,
     if (processed > kMaxAllocation - total) break;  // the whole skin, too, stays within the bound
     total += processed;
     Entry entry;
-    entry.name = Utf16ToWide(name);
+    entry.name = NameToWide(name);
     entry.index = i;
     entry.size = processed;
     if (processed > 0) entry.data.assign(reader.cache + offset, reader.cache + offset + processed);
@@ -150,19 +145,8 @@ std::unique_ptr<CSkinArchive> CSkinArchive::OpenFromMemory(const uint8_t* bytes,
 }
 
 std::unique_ptr<CSkinArchive> CSkinArchive::OpenFromFile(const std::wstring& path) {
-  const std::string narrow = Platform::WideToMultiByte(path, Platform::kCodePageAnsi);
-  if (narrow.empty()) return nullptr;
-  std::FILE* file = std::fopen(narrow.c_str(), "rb");
-  if (!file) return nullptr;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > kMaxAllocation) break;
-  }
-  std::fclose(file);
-  if (bytes.size() > kMaxAllocation) return nullptr;
+  if (Platform::ReadWholeFile(path, kMaxAllocation, bytes) != Platform::ReadFileStatus::Ok) return nullptr;
   return OpenFromMemory(bytes.data(), bytes.size());
 }
 

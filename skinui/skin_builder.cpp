@@ -26,11 +26,6 @@ constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxIncludeCount = 1000;  // repetitions of one Include
 int includeDepth = 0;  // UI thread only, like the rest of the builder
 
-std::vector<ControlFactory>& Factories() {
-  static std::vector<ControlFactory> factories;
-  return factories;
-}
-
 bool IsDeclaration(const std::wstring& name) {
   return EqualsNoCase(name, L"Image") || EqualsNoCase(name, L"Font") || EqualsNoCase(name, L"Default") ||
          EqualsNoCase(name, L"MultiLanguage");
@@ -50,9 +45,6 @@ struct IncludeGuard {
 };
 
 }  // namespace
-
-void RegisterControlFactory(ControlFactory factory) { Factories().push_back(std::move(factory)); }
-void ClearControlFactories() { Factories().clear(); }
 
 CControlUI* CreateBuiltinControl(const std::wstring& name) {
   if (EqualsNoCase(name, L"Control")) return new CControlUI();
@@ -137,9 +129,6 @@ void CSkinBuilder::ProcessDeclarations(const CSkinMarkupNode& root, CWindowHostU
 
 CControlUI* CSkinBuilder::CreateControl(const std::wstring& name) {
   if (CControlUI* control = CreateBuiltinControl(name)) return control;
-  for (const ControlFactory& factory : Factories()) {
-    if (CControlUI* control = factory(name)) return control;
-  }
   return callback_ ? callback_->CreateCustomControl(name) : nullptr;
 }
 

@@ -24,11 +24,6 @@ class ISkinBuilderCallback {
   virtual CControlUI* CreateCustomControl(const std::wstring& name) = 0;
 };
 
-// Process-wide factories asked before the callback (none in this program).
-using ControlFactory = std::function<CControlUI*(const std::wstring& name)>;
-void RegisterControlFactory(ControlFactory factory);
-void ClearControlFactories();
-
 // A control for one of the framework's element names (compared without
 // regard to case), or null.
 CControlUI* CreateBuiltinControl(const std::wstring& name);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cwctype>
 
-#include "platform/code_page.h"
+#include "platform/paths.h"
 #include "platform/file_system.h"
 #include "platform/module_resources.h"
 #include "skinui/attribute_values.h"
@@ -60,28 +60,10 @@ SkinImagePtr FromRgba(const uint8_t* rgba, int width, int height, uint32_t mask)
 }
 
 bool ReadDiskBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
-  std::wstring platformPath = path;
-  for (wchar_t& c : platformPath) {
-    if (c == Platform::kOtherSeparator) c = Platform::kPathSeparator;
-  }
-  if (!Platform::FileExists(platformPath)) return false;
-  const std::string narrow = Platform::WideToMultiByte(platformPath, Platform::kCodePageAnsi);
-  if (narrow.empty()) return false;
-  std::FILE* file = std::fopen(narrow.c_str(), "rb");
-  if (!file) return false;
-  uint8_t chunk[65536];
-  size_t got;
-  bool ok = true;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > 64u * 1024u * 1024u) {
-      ok = false;
-      break;
-    }
-  }
-  if (std::ferror(file)) ok = false;
-  std::fclose(file);
-  return ok && !bytes.empty();
+  constexpr size_t kMaxImageFileBytes = 64u * 1024u * 1024u;
+  return Platform::ReadWholeFile(Platform::WithPlatformSeparators(path), kMaxImageFileBytes, bytes) ==
+             Platform::ReadFileStatus::Ok &&
+         !bytes.empty();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "skinui/skin_markup.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/wide_text.h"
 #include "skinui/skin_resources.h"
 
 namespace SkinUI {
@@ -189,23 +192,19 @@ bool CSkinMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
       bytes += 3;
       size -= 3;
     }
-    text = Platform::MultiByteToWide(std::string(reinterpret_cast<const char*>(bytes), size), Platform::kCodePageUtf8);
+    text = Platform::Utf8ToWideReplacing(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    // Like the system converter, the text ends at an embedded zero.
+    const size_t zero = text.find(L'\0');
+    if (zero != std::wstring::npos) text.resize(zero);
   } else if (encoding == kUtf16) {
     if (size < 2) return false;
     const bool little = bytes[0] == 0xFF && bytes[1] == 0xFE;
     const bool big = bytes[0] == 0xFE && bytes[1] == 0xFF;
     if (!little && !big) return false;
-    for (size_t i = 2; i + 1 < size; i += 2) {
-      uint32_t unit = little ? (bytes[i] | (bytes[i + 1] << 8)) : ((bytes[i] << 8) | bytes[i + 1]);
-      if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < size) {
-        const uint32_t low = little ? (bytes[i + 2] | (bytes[i + 3] << 8)) : ((bytes[i + 2] << 8) | bytes[i + 3]);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          i += 2;
-        }
-      }
-      text += static_cast<wchar_t>(unit);
-    }
+    std::u16string units;
+    for (size_t i = 2; i + 1 < size; i += 2)
+      units += static_cast<char16_t>(little ? (bytes[i] | (bytes[i + 1] << 8)) : ((bytes[i] << 8) | bytes[i + 1]));
+    text = Platform::Utf16ToWide(units);
   } else {
     text = Platform::MultiByteToWide(std::string(reinterpret_cast<const char*>(bytes), size), Platform::kCodePageAnsi);
   }

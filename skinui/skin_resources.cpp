@@ -1,10 +1,9 @@
 #include "skinui/skin_resources.h"
 
-#include <cstdio>
 #include <memory>
 
-#include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/module_resources.h"
 #include "platform/process_info.h"
 #include "skinui/skin_archive.h"
@@ -24,39 +23,6 @@ ResourceState& State() {
   return state;
 }
 
-std::wstring ToPlatformSeparators(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == Platform::kOtherSeparator) c = Platform::kPathSeparator;
-  }
-  return path;
-}
-
-enum class DiskRead { kOk, kCannotOpen, kEmpty, kTooLarge, kShort };
-
-DiskRead ReadDiskFile(const std::wstring& path, std::vector<uint8_t>& bytes, size_t limit) {
-  if (!Platform::FileExists(path)) return DiskRead::kCannotOpen;  // folders open on POSIX
-  const std::string narrow = Platform::WideToMultiByte(path, Platform::kCodePageAnsi);
-  if (narrow.empty()) return DiskRead::kCannotOpen;
-  std::FILE* file = std::fopen(narrow.c_str(), "rb");
-  if (!file) return DiskRead::kCannotOpen;
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{file};
-  if (std::fseek(file, 0, SEEK_END) != 0) return DiskRead::kCannotOpen;
-  const long length = std::ftell(file);
-  if (length < 0) return DiskRead::kCannotOpen;
-  std::fseek(file, 0, SEEK_SET);
-  if (length == 0) return DiskRead::kEmpty;
-  if (static_cast<unsigned long>(length) > limit) return DiskRead::kTooLarge;
-  bytes.resize(static_cast<size_t>(length));
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    bytes.clear();
-    return DiskRead::kShort;
-  }
-  return DiskRead::kOk;
-}
-
 // The archive every read uses: the kept one, or one opened for this read.
 const CSkinArchive* ArchiveForRead(std::unique_ptr<CSkinArchive>& temporary) {
   ResourceState& state = State();
@@ -69,7 +35,7 @@ const CSkinArchive* ArchiveForRead(std::unique_ptr<CSkinArchive>& temporary) {
 
 void CSkinResources::SetResourceDirectory(const std::wstring& path) {
   std::wstring directory = path;
-  if (!directory.empty() && directory.back() != L'\\' && directory.back() != L'/') directory += Platform::kPathSeparator;
+  if (!directory.empty() && !Platform::IsAnySeparator(directory.back())) directory += Platform::kPathSeparator;
   State().directory = directory;
 }
 
@@ -107,8 +73,9 @@ bool CSkinResources::PrepareForWindow(SkinResourceKind kind, const std::wstring&
                                       const std::wstring& archiveFile, const std::wstring& resourceName) {
   if (State().directory.empty()) {
     const std::wstring executable = Platform::ExecutablePath();
-    const size_t slash = executable.find_last_of(L"/\\");
-    SetResourceDirectory((slash == std::wstring::npos ? std::wstring() : executable.substr(0, slash + 1)) + skinFolder);
+    const bool inFolder = Platform::FileNameOf(executable).size() != executable.size();
+    SetResourceDirectory((inFolder ? Platform::ParentFolder(executable) + Platform::kPathSeparator : std::wstring()) +
+                         skinFolder);
   }
   switch (kind) {
     case SkinResourceKind::kArchiveFile:
@@ -137,12 +104,14 @@ bool CSkinResources::ReadSkinFile(const std::wstring& name, std::vector<uint8_t>
   bytes.clear();
   ResourceState& state = State();
   if (state.archiveName.empty()) {
-    switch (ReadDiskFile(DiskPath(name), bytes, kMaxSkinFileSize)) {
-      case DiskRead::kOk: return true;
-      case DiskRead::kCannotOpen: error = L"Error opening file"; return false;
-      case DiskRead::kEmpty: error = L"File is empty"; return false;
-      case DiskRead::kTooLarge: error = L"File too large"; return false;
-      case DiskRead::kShort: error = L"Could not read file"; return false;
+    switch (Platform::ReadWholeFile(DiskPath(name), kMaxSkinFileSize, bytes)) {
+      case Platform::ReadFileStatus::Ok:
+        if (!bytes.empty()) return true;
+        error = L"File is empty";
+        return false;
+      case Platform::ReadFileStatus::CannotOpen: error = L"Error opening file"; return false;
+      case Platform::ReadFileStatus::TooLarge: error = L"File too large"; return false;
+      case Platform::ReadFileStatus::ReadError: error = L"Could not read file"; return false;
     }
     return false;
   }
@@ -179,7 +148,8 @@ bool CSkinResources::ReadResourceBytes(const std::wstring& name, std::vector<uin
   bytes.clear();
   ResourceState& state = State();
   if (state.archiveName.empty()) {
-    return ReadDiskFile(DiskPath(name), bytes, static_cast<size_t>(-1)) == DiskRead::kOk;
+    return Platform::ReadWholeFile(DiskPath(name), static_cast<size_t>(-1), bytes) == Platform::ReadFileStatus::Ok &&
+           !bytes.empty();
   }
   std::unique_ptr<CSkinArchive> temporary;
   const CSkinArchive* archive = ArchiveForRead(temporary);
@@ -203,7 +173,7 @@ void CSkinResources::Reset() {
 }
 
 std::wstring CSkinResources::DiskPath(const std::wstring& name) {
-  return ToPlatformSeparators(State().directory + name);
+  return Platform::WithPlatformSeparators(State().directory + name);
 }
 
 }  // namespace SkinUI

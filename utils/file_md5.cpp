@@ -6,12 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/paths.h"
+#include "utils/text.h"
+
 namespace Utils {
 
-std::string FileMd5Hex(const std::string& path) {
+std::string FileMd5Hex(const std::wstring& path) {
   if (path.empty()) return std::string();
   try {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const Platform::OwnedFile file = Platform::OpenFile(path, "rb");
     if (!file) return std::string();
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return std::string();
@@ -36,5 +39,7 @@ std::string FileMd5Hex(const std::string& path) {
     return std::string();
   }
 }
+
+std::string FileMd5Hex(const std::string& utf8Path) { return FileMd5Hex(Utf8ToWide(utf8Path)); }
 
 }  // namespace Utils

@@ -4,6 +4,8 @@
 
 namespace Utils {
 
-std::string FileMd5Hex(const std::string& path);
+std::string FileMd5Hex(const std::wstring& path);
+// The same for a UTF-8 path (tools and tests).
+std::string FileMd5Hex(const std::string& utf8Path);
 
 }  // namespace Utils

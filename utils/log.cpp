@@ -1,10 +1,8 @@
 #include "utils/log.h"
 
-#include <sys/time.h>
-
 #include <cstdarg>
-#include <ctime>
 
+#include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/process_info.h"
 #include "utils/wide_format.h"
@@ -12,13 +10,8 @@
 namespace Utils {
 
 LogTime CaptureLogTime() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::tm local{};
-  const time_t seconds = tv.tv_sec;
-  localtime_r(&seconds, &local);
-  return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                 local.tm_min,         local.tm_sec,     static_cast<int>(tv.tv_usec / 1000)};
+  const Platform::LocalTime now = Platform::LocalTimeNow();
+  return LogTime{now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond};
 }
 
 std::wstring QualifiedFunctionName(const char* prettyFunction) {

@@ -1,6 +1,7 @@
 #include "utils/text.h"
 
 #include "platform/code_page.h"
+#include "platform/wide_text.h"
 
 namespace Utils {
 
@@ -23,43 +24,24 @@ std::string ToNarrow(const std::wstring& text, unsigned codePage) {
 std::wstring Utf8ToWide(const std::string& text) {
   std::wstring out;
   try {
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-      const unsigned char lead = *p++;
-      if (lead < 0x80) {
-        out += static_cast<wchar_t>(lead);
-        continue;
-      }
-      int extra;
-      uint32_t code;
-      uint32_t minimum;
-      if ((lead & 0xE0) == 0xC0) {
-        extra = 1, code = lead & 0x1F, minimum = 0x80;
-      } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, code = lead & 0x0F, minimum = 0x800;
-      } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, code = lead & 0x07, minimum = 0x10000;
-      } else {
-        return std::wstring();
-      }
-      if (end - p < extra) return std::wstring();
-      for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return std::wstring();
-        code = (code << 6) | (p[i] & 0x3F);
-      }
-      p += extra;
-      if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::wstring();
-      out += static_cast<wchar_t>(code);
-    }
+    Platform::Utf8ToWide(text, out);
   } catch (...) {
-    return std::wstring();
+    out.clear();
   }
   return out;
 }
 
-std::string WideToUtf8(const std::wstring& text) { return ToNarrow(text, Platform::kCodePageUtf8); }
+std::string WideToUtf8(const std::wstring& text) {
+  try {
+    // Like the system converter, the text ends at an embedded zero.
+    std::string out = Platform::WideToUtf8(text);
+    const size_t zero = out.find('\0');
+    if (zero != std::string::npos) out.resize(zero);
+    return out;
+  } catch (...) {
+    return std::string();
+  }
+}
 
 std::wstring UrlEncode(const std::wstring& text) {
   static const char kHex[] = "0123456789ABCDEF";

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "analytics/sdk/batch_sender.h"
 #include "analytics/sdk/sdk_console.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "utils/text.h"
 
 namespace analytics_sdk {
@@ -23,8 +25,28 @@ std::string ResolveDataFile(const std::string& dataPath) {
   return dataPath;
 }
 
-std::string FileSystemPath(const std::string& utf8Path) {
-  return Platform::ToFileSystemPath(Utils::Utf8ToWide(utf8Path));
+std::wstring FileSystemPath(const std::string& utf8Path) { return Utils::Utf8ToWide(utf8Path); }
+
+// The data file holds at most the queue's capacity of records; a file far
+// beyond that is not one of ours.
+constexpr size_t kMaxDataFileBytes = 64u * 1024u * 1024u;
+
+// The lines of the data file, as getline would read them.
+std::vector<std::string> ReadLines(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> lines;
+  if (Platform::ReadWholeFile(path, kMaxDataFileBytes, bytes) != Platform::ReadFileStatus::Ok) return lines;
+  std::string line;
+  for (uint8_t b : bytes) {
+    if (b == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += static_cast<char>(b);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 bool LooksLikeRecord(const std::string& line) {
@@ -60,17 +82,15 @@ void RecordStore::LoadLocked() {
   if (dataFilePath_.empty()) return;
   const size_t room = kCapacity - std::min(kCapacity, queue_.size());
   if (room != 0) {
-    std::ifstream in(FileSystemPath(dataFilePath_), std::ios::binary);
     std::vector<std::string> kept;
-    std::string line;
-    while (in && std::getline(in, line)) {
+    for (std::string& line : ReadLines(FileSystemPath(dataFilePath_))) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (LooksLikeRecord(line)) kept.push_back(line);
     }
     const size_t skip = kept.size() > room ? kept.size() - room : 0;
     queue_.insert(queue_.begin(), kept.begin() + static_cast<std::ptrdiff_t>(skip), kept.end());
   }
-  std::ofstream truncate(FileSystemPath(dataFilePath_), std::ios::binary | std::ios::trunc);
+  Platform::OpenFile(FileSystemPath(dataFilePath_), "wb");  // truncated: the records are in memory now
 }
 
 bool RecordStore::SendBatch(const std::string& batchText) {
@@ -128,8 +148,12 @@ void RecordStore::Close() {
   std::lock_guard<std::mutex> lock(recordsMutex_);
   LoadLocked();
   if (!dataFilePath_.empty()) {
-    std::ofstream out(FileSystemPath(dataFilePath_), std::ios::binary | std::ios::trunc);
-    for (const auto& record : queue_) out << record << '\n';
+    const Platform::OwnedFile out = Platform::OpenFile(FileSystemPath(dataFilePath_), "wb");
+    for (const auto& record : queue_) {
+      if (!out) break;
+      std::fwrite(record.data(), 1, record.size(), out.get());
+      std::fputc('\n', out.get());
+    }
   }
   sender_.reset();
 }

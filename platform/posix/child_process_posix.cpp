@@ -51,20 +51,44 @@ int SpawnWithRetry(pid_t* pid, const char* program, const posix_spawn_file_actio
 
 }  // namespace
 
-void ChildProcess::ClosePipe(PipePair& pipe) {
+// The POSIX state behind ChildProcess: three pipes and the child's pid.
+class ChildProcess::Impl {
+ public:
+  ~Impl();
+  bool Start(const std::wstring& commandLine);
+  ReadResult ReadOutput(char* buffer, size_t capacity, int timeoutMs);
+  uint32_t ExitCode();
+  uint32_t WaitForExit();
+
+  struct PipePair {
+    int readEnd = -1;
+    int writeEnd = -1;
+  };
+  static void ClosePipe(PipePair& pipe);
+  void DrainErrorPipe();
+
+  PipePair error_;
+  PipePair output_;
+  PipePair input_;
+  int pid_ = -1;
+  bool reaped_ = false;
+  uint32_t exitCode_ = kStillActive;
+};
+
+void ChildProcess::Impl::ClosePipe(PipePair& pipe) {
   if (pipe.readEnd >= 0) close(pipe.readEnd);
   if (pipe.writeEnd >= 0) close(pipe.writeEnd);
   pipe.readEnd = pipe.writeEnd = -1;
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::Impl::~Impl() {
   ClosePipe(error_);
   ClosePipe(output_);
   ClosePipe(input_);
   if (pid_ > 0 && !reaped_) ExitCode();  // reap it if it has ended; never kill it
 }
 
-bool ChildProcess::Start(const std::wstring& commandLine) {
+bool ChildProcess::Impl::Start(const std::wstring& commandLine) {
   if (pid_ > 0 || commandLine.size() > kMaxCommandLineChars) return false;
   const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
   if (arguments.empty() || arguments[0].empty()) return false;
@@ -129,7 +153,7 @@ bool ChildProcess::Start(const std::wstring& commandLine) {
   return true;
 }
 
-void ChildProcess::DrainErrorPipe() {
+void ChildProcess::Impl::DrainErrorPipe() {
   char discard[4096];
   const ssize_t n = read(error_.readEnd, discard, sizeof discard);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -138,7 +162,7 @@ void ChildProcess::DrainErrorPipe() {
   }
 }
 
-ChildProcess::ReadResult ChildProcess::ReadOutput(char* buffer, size_t capacity, int timeoutMs) {
+ChildProcess::ReadResult ChildProcess::Impl::ReadOutput(char* buffer, size_t capacity, int timeoutMs) {
   ReadResult result;
   if (output_.readEnd < 0 || capacity == 0) return result;
   const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
@@ -167,7 +191,7 @@ ChildProcess::ReadResult ChildProcess::ReadOutput(char* buffer, size_t capacity,
   }
 }
 
-uint32_t ChildProcess::ExitCode() {
+uint32_t ChildProcess::Impl::ExitCode() {
   if (pid_ <= 0) return exitCode_;
   if (reaped_) return exitCode_;
   int status = 0;
@@ -182,7 +206,7 @@ uint32_t ChildProcess::ExitCode() {
   return exitCode_;
 }
 
-uint32_t ChildProcess::WaitForExit() {
+uint32_t ChildProcess::Impl::WaitForExit() {
   if (pid_ <= 0 || reaped_) return exitCode_;
   int status = 0;
   pid_t rc;
@@ -193,5 +217,17 @@ uint32_t ChildProcess::WaitForExit() {
   exitCode_ = rc == pid_ ? DecodeWaitStatus(status) : 0;
   return exitCode_;
 }
+
+ChildProcess::ChildProcess() : impl_(std::make_unique<Impl>()) {}
+ChildProcess::~ChildProcess() = default;
+bool ChildProcess::Start(const std::wstring& commandLine) { return impl_->Start(commandLine); }
+ChildProcess::ReadResult ChildProcess::ReadOutput(char* buffer, size_t capacity, int timeoutMs) {
+  return impl_->ReadOutput(buffer, capacity, timeoutMs);
+}
+uint32_t ChildProcess::ExitCode() { return impl_->ExitCode(); }
+uint32_t ChildProcess::WaitForExit() { return impl_->WaitForExit(); }
+bool ChildProcess::HasExited() { return impl_->ExitCode() != kStillActive || impl_->reaped_; }
+bool ChildProcess::Started() const { return impl_->pid_ > 0; }
+int ChildProcess::ProcessId() const { return impl_->pid_; }
 
 }  // namespace Platform

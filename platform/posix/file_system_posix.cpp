@@ -50,8 +50,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-std::string ToFileSystemPath(const std::wstring& path) { return WideToMultiByte(path, kCodePageUtf8); }
-
 bool GetDiskSpace(const std::wstring& directory, DiskSpace& space, long& lastError) {
   struct statvfs info {};
   if (::statvfs(ToFileSystemPath(directory).c_str(), &info) != 0) {

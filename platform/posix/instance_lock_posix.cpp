@@ -51,9 +51,20 @@ std::string LockFileName(const std::wstring& name) {
 
 }  // namespace
 
+// The POSIX state behind NamedLock: the locked file's descriptor.
+class NamedLock::Impl {
+ public:
+  int fd_ = -1;
+};
+
+NamedLock::NamedLock() : impl_(std::make_unique<Impl>()) {}
+
 NamedLock::~NamedLock() { Release(); }
 
+bool NamedLock::Held() const { return impl_->fd_ >= 0; }
+
 bool NamedLock::TryAcquire(const std::wstring& name) {
+  int& fd_ = impl_->fd_;
   if (fd_ >= 0) return true;
   const std::string folder = LockFolder();
   if (folder.empty() || name.empty()) return false;
@@ -73,6 +84,7 @@ bool NamedLock::TryAcquire(const std::wstring& name) {
 }
 
 void NamedLock::Release() {
+  int& fd_ = impl_->fd_;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;

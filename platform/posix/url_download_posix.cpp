@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace Platform {
 namespace {
@@ -70,7 +71,7 @@ UrlResult MapCurlResult(CURLcode code, long httpCode) {
 UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
   std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
   if (!handle) return kUrlFailed;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(ToFileSystemPath(path).c_str(), "wb"), &std::fclose);
+  OwnedFile file = OpenFile(path, "wb");
   if (!file) return kUrlFailed;
 
   Transfer transfer;

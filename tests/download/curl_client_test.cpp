@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "analytics/installer_reports.h"
+#include "app/install_flow.h"
 #include "tests/download/download_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_http_server.h"
@@ -22,7 +23,7 @@ class CurlClientTest : public ::testing::Test {
  protected:
   CurlClient MakeClient(const std::string& path) {
     return CurlClient(Utils::ToWide(server_.Url(path), 65001), folder_.WidePath("pkg.exe"), nullptr, nullptr,
-                      &AdvancingSeconds);
+                      &AdvancingSeconds, InstallFlow::OptionsFromSettings().download.reportFailure);
   }
   LoopbackHttpServer server_;
   TempFolder folder_;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "app/install_flow.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/child_process.h"
@@ -28,6 +29,7 @@ class DownloadInstallerTest : public InstallSandbox {
   void RunAttempt(StageRecorder& recorder, const std::wstring& url, const std::wstring& oldUninstaller,
                   const std::wstring& folder) {
     CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
+    orchestrator.SetOptions(InstallFlow::OptionsFromSettings());
     orchestrator.SetDownloadTiming(QuickTiming());
     orchestrator.SetParams(url, oldUninstaller, folder, true, true, true, true, L"");
     orchestrator.Start();
@@ -123,6 +125,7 @@ TEST_F(DownloadInstallerTest, InsnewWaitsForTheRunningProductBeforeUninstalling)
     update.Callback()(code, value, text);
   };
   CDownloadInstaller orchestrator(watch, L"", L"", L"", true, true, true);
+  orchestrator.SetOptions(InstallFlow::OptionsFromSettings());
   orchestrator.SetParams(server_.Url(), Folder() + L"/uninst.ep", Folder(), true, true, true, true, L"");
   Utils::Thread starter(&orchestrator, L"starter", [](void* o) { static_cast<CDownloadInstaller*>(o)->Start(); });
   starter.Resume();

@@ -19,9 +19,9 @@ class PackageRunnerTest : public InstallSandbox {
   // Runs the demo package with `script` to its end and returns the codes it caused.
   void RunPackage(const std::string& script, std::wstring installDirectory = L"") {
     if (installDirectory.empty()) installDirectory = Wide(Root() / "Velmora");
-    Settings().InstCmd = L"-demoscript=" + Wide(Script("package.script", script));
     CInstaller runner(recorder_.Callback(), L"\"" + Wide(DemoPackagePath()) + L"\"", installDirectory, true, true,
                       true);
+    runner.SetInstCmd(L"-demoscript=" + Wide(Script("package.script", script)));
     runner.Start();
     ASSERT_TRUE(recorder_.WaitForAny({IST_CODE_SUCCESS, IST_CODE_FAIL})) << "the run never ended";
   }  // the runner's destructor waits for its worker: every code is in by now
@@ -44,8 +44,8 @@ TEST_F(PackageRunnerTest, CommandLinePiecesComeInOrderAndTheFolderEndsIt) {
        L"-inslang=\"de-DE\" -x=1 -y"},
   };
   for (const Case& c : cases) {
-    Settings().InstCmd = c.instCmd;
     CInstaller runner(nullptr, L"\"/p/pkg.exe\"", L"ignored", true, true, true);
+    runner.SetInstCmd(c.instCmd);
     runner.SetInstallDirectory(c.directory);
     runner.SetLanguage(c.language);
     runner.SetDesktopShortcut(c.desktop);
@@ -173,10 +173,10 @@ TEST_F(PackageRunnerTest, AnnouncedCodePagesDecodeTheFollowingLines) {
   };
   for (const Case& c : cases) {
     StageRecorder recorder;
-    Settings().InstCmd = L"-demoscript=" + Wide(Script("encode.script", c.script));
     {
       CInstaller runner(recorder.Callback(), L"\"" + Wide(DemoPackagePath()) + L"\"", Wide(Root() / "V"), true, true,
                         true);
+      runner.SetInstCmd(L"-demoscript=" + Wide(Script("encode.script", c.script)));
       runner.Start();
       ASSERT_TRUE(recorder.WaitForAny({IST_CODE_SUCCESS, IST_CODE_FAIL}));
     }

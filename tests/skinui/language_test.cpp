@@ -5,7 +5,7 @@
 #include "skin_test_support.h"
 #include "skinui/multi_language.h"
 #include "skinui/window_host.h"
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 
 namespace Utils {
 namespace {

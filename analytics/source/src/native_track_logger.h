@@ -1,11 +1,12 @@
 // The tracker's log over a file of "time<TAB>event<TAB>properties" lines.
 // Open creates the file empty when it is missing.
 #pragma once
-#include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "analytics/track_logger.h"
+#include "platform/paths.h"
 
 namespace pelko {
 namespace analytics {
@@ -22,7 +23,7 @@ class NativeTrackLogger : public TrackLogger {
 
  private:
   std::wstring filePath_;
-  std::fstream file_;
+  Platform::OwnedFile file_;  // held open between open() and close()
   std::mutex mutex_;
   long lineCursor_ = -1;  // -1 while unknown
 };

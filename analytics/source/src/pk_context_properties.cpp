@@ -1,4 +1,4 @@
-#include "analytics/source/src/pk_context_properties.h"
+#include "analytics/pk_context_properties.h"
 
 #include "analytics/pk_exception.h"
 

@@ -11,7 +11,7 @@ namespace pelko {
 namespace analytics {
 namespace {
 
-constexpr wchar_t kSep = Platform::kPathSeparator;
+const wchar_t kSep = Platform::kPathSeparator;
 constexpr size_t kValueBufferChars = 128;  // longer stored values come back cut to 127
 
 std::wstring ReadBase(const std::wstring& key, const std::wstring& ini) {
@@ -28,11 +28,7 @@ std::wstring WithTrailingSeparator(std::wstring path) {
 
 }  // namespace
 
-std::wstring NormalizeSeparators(std::wstring path) {
-  for (wchar_t& c : path)
-    if (c == Platform::kOtherSeparator) c = kSep;
-  return path;
-}
+std::wstring NormalizeSeparators(std::wstring path) { return Platform::WithPlatformSeparators(std::move(path)); }
 
 std::wstring DefaultBaseFolder() {
   if (Platform::IsWindows()) {

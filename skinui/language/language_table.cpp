@@ -1,4 +1,4 @@
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 
 #include <json/json.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/private_profile.h"
 #include "skinui/multi_language.h"
 #include "skinui/skin_archive.h"
@@ -76,9 +77,8 @@ int LoadLanguageTable(int defaultIndex, const std::wstring& languageName) {
 }
 
 int ApplyConfiguredLanguage(const std::wstring& directory, SkinUI::CWindowHostUI* host) {
-  std::wstring path = directory;
-  if (!path.empty() && path.back() != L'/' && path.back() != L'\\') path += Platform::kPathSeparator;
-  path += L"config.ini";
+  const std::wstring path =
+      directory.empty() ? std::wstring(L"config.ini") : Platform::JoinPath(directory, L"config.ini");
   std::wstring language;
   if (Platform::FileExists(path)) language = Platform::GetProfileString(L"Install", L"Language", L"en-US", path, 260);
   const int index = LoadLanguageTable(0, language);
