@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 #include "app/installer_settings.h"
 #include "download/downloader.h"
 #include "install/download_installer.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 #include "app/installer_settings.h"
 #include "app/silent_install.h"
 #include "download/curl_global.h"

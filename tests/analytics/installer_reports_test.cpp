@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 #include "app/installer_settings.h"
 #include "tests/analytics/tracker_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 #include "app/install_flow.h"
 #include "tests/download/download_test_support.h"
 #include "tests/support/log_capture.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 #include "app/install_flow.h"
 #include "app/installation_record.h"
 #include "install/download_installer.h"

@@ -1,6 +1,6 @@
 // The installer's four report functions over the published tracker. A report
 // made while no tracker is published is dropped.
-#include "analytics/installer_reports.h"
+#include "app/installer_reports.h"
 
 #include <memory>
 #include <mutex>
