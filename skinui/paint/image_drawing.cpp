@@ -1,0 +1,92 @@
+// The drawing of image strings: the image from the host's table, its source
+// part cut into nine slices by the corner insets and laid onto the
+// destination (corners at their size, edges stretched along, the centre
+// stretched, tiled or left out).
+#include <algorithm>
+
+#include "skinui/paint/painter.h"
+#include "skinui/window_host.h"
+
+namespace SkinUI {
+
+void CPainter::DrawSlice(const SkinRect& dest, const SkinRect& source, const BitmapView& bitmap, uint8_t alpha) {
+  if (dest.IsEmpty() || source.IsEmpty() || !dest.Intersects(area_)) return;
+  canvas_.DrawBitmap(ToPixels(dest), bitmap, source, alpha,
+                     scale_ == 1.0 ? StretchFilter::kNearest : StretchFilter::kBilinear);
+}
+
+bool CPainter::DrawImage(const SkinRect& controlRect, const ImageDrawSpec& image) {
+  if (image.IsEmpty() || !host_) return false;
+  const SkinImage* bitmapImage = host_->GetImageEx(image.name, image.type, image.mask);
+  if (!bitmapImage || bitmapImage->width <= 0 || bitmapImage->height <= 0) return false;
+  const BitmapView bitmap{bitmapImage->pixels.data(), bitmapImage->width, bitmapImage->height, bitmapImage->width};
+
+  SkinRect source = image.sourceRect;
+  if (source.IsZero()) source = SkinRect{0, 0, bitmap.width, bitmap.height};
+  source.right = std::min(source.right, bitmap.width);
+  source.bottom = std::min(source.bottom, bitmap.height);
+  source.left = std::max(source.left, 0);
+  source.top = std::max(source.top, 0);
+  if (source.IsEmpty()) return false;
+
+  SkinRect dest = controlRect;
+  if (image.hasDest && !image.dest.IsZero()) {
+    dest = SkinRect{controlRect.left + image.dest.left, controlRect.top + image.dest.top,
+                    controlRect.left + image.dest.right, controlRect.top + image.dest.bottom};
+    dest.right = std::min(dest.right, controlRect.right);
+    dest.bottom = std::min(dest.bottom, controlRect.bottom);
+  }
+  if (!dest.Intersects(controlRect) || !dest.Intersects(area_)) return false;
+
+  const SkinRect& c = image.corner;
+  const uint8_t alpha = image.fade;
+  // Centre.
+  const SkinRect centreDest{dest.left + c.left, dest.top + c.top, dest.right - c.right, dest.bottom - c.bottom};
+  const SkinRect centreSource{source.left + c.left, source.top + c.top, source.right - c.right,
+                              source.bottom - c.bottom};
+  if (!image.hole && !centreDest.IsEmpty() && !centreSource.IsEmpty() && centreDest.Intersects(area_)) {
+    if (!image.xtiled && !image.ytiled) {
+      DrawSlice(centreDest, centreSource, bitmap, alpha);
+    } else {
+      // Whole tiles at the source size from the top left; the last one cut.
+      const int tileWidth = image.xtiled ? centreSource.Width() : centreDest.Width();
+      const int tileHeight = image.ytiled ? centreSource.Height() : centreDest.Height();
+      for (int top = centreDest.top; top < centreDest.bottom; top += tileHeight) {
+        const int height = std::min(tileHeight, centreDest.bottom - top);
+        const int sourceHeight = image.ytiled ? height : centreSource.Height();
+        for (int left = centreDest.left; left < centreDest.right; left += tileWidth) {
+          const int width = std::min(tileWidth, centreDest.right - left);
+          const int sourceWidth = image.xtiled ? width : centreSource.Width();
+          DrawSlice(SkinRect{left, top, left + width, top + height},
+                    SkinRect{centreSource.left, centreSource.top, centreSource.left + sourceWidth,
+                             centreSource.top + sourceHeight},
+                    bitmap, alpha);
+        }
+      }
+    }
+  }
+  if (c.IsZero()) return true;
+  // Corners at their source size.
+  DrawSlice(SkinRect{dest.left, dest.top, dest.left + c.left, dest.top + c.top},
+            SkinRect{source.left, source.top, source.left + c.left, source.top + c.top}, bitmap, alpha);
+  DrawSlice(SkinRect{dest.right - c.right, dest.top, dest.right, dest.top + c.top},
+            SkinRect{source.right - c.right, source.top, source.right, source.top + c.top}, bitmap, alpha);
+  DrawSlice(SkinRect{dest.left, dest.bottom - c.bottom, dest.left + c.left, dest.bottom},
+            SkinRect{source.left, source.bottom - c.bottom, source.left + c.left, source.bottom}, bitmap, alpha);
+  DrawSlice(SkinRect{dest.right - c.right, dest.bottom - c.bottom, dest.right, dest.bottom},
+            SkinRect{source.right - c.right, source.bottom - c.bottom, source.right, source.bottom}, bitmap, alpha);
+  // Edges stretched along their long side.
+  DrawSlice(SkinRect{dest.left + c.left, dest.top, dest.right - c.right, dest.top + c.top},
+            SkinRect{source.left + c.left, source.top, source.right - c.right, source.top + c.top}, bitmap, alpha);
+  DrawSlice(SkinRect{dest.left + c.left, dest.bottom - c.bottom, dest.right - c.right, dest.bottom},
+            SkinRect{source.left + c.left, source.bottom - c.bottom, source.right - c.right, source.bottom}, bitmap,
+            alpha);
+  DrawSlice(SkinRect{dest.left, dest.top + c.top, dest.left + c.left, dest.bottom - c.bottom},
+            SkinRect{source.left, source.top + c.top, source.left + c.left, source.bottom - c.bottom}, bitmap, alpha);
+  DrawSlice(SkinRect{dest.right - c.right, dest.top + c.top, dest.right, dest.bottom - c.bottom},
+            SkinRect{source.right - c.right, source.top + c.top, source.right, source.bottom - c.bottom}, bitmap,
+            alpha);
+  return true;
+}
+
+}  // namespace SkinUI
