@@ -1,10 +1,12 @@
-// skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]... [--ticks N]
+// skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
+//           [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]
 //           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
 // control in tree order; with --png it renders the window to FILE instead,
 // at S times the skin size. --ticks fires every running animation timer N
-// times first, so animated controls show frame N - 1.
+// times first, so animated controls show frame N - 1. --set applies one
+// attribute to a named control, as a window class would at run time.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,7 +67,8 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]... [--ticks N]\n"
+               "usage: skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
+               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]\n"
                "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
 }
@@ -92,6 +95,10 @@ bool WritePng(SkinUI::CWindowHostUI& host, SkinUI::SkinSize size, double scale, 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::wstring, int>> selections;
   std::vector<std::pair<std::wstring, int>> values;
+  struct Setting {
+    std::wstring control, attribute, value;
+  };
+  std::vector<Setting> settings;
   std::vector<std::string> positional;
   std::string pngPath;
   double scale = 1.0;
@@ -105,6 +112,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--value" && i + 1 < argc) {
       if (!ParseAssignment(argv[++i], assignment)) return Usage();
       values.push_back(assignment);
+    } else if (arg == "--set" && i + 1 < argc) {
+      const std::wstring setting = Utils::Utf8ToWide(argv[++i]);
+      const size_t dot = setting.find(L'.');
+      const size_t equals = setting.find(L'=');
+      if (dot == std::wstring::npos || equals == std::wstring::npos || equals < dot) return Usage();
+      settings.push_back(
+          Setting{setting.substr(0, dot), setting.substr(dot + 1, equals - dot - 1), setting.substr(equals + 1)});
     } else if (arg == "--png" && i + 1 < argc) {
       pngPath = argv[++i];
     } else if (arg == "--scale" && i + 1 < argc) {
@@ -151,6 +165,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     progress->SetValue(value.second);
+  }
+  for (const Setting& setting : settings) {
+    SkinUI::CControlUI* control = host.FindControl(setting.control);
+    if (!control) {
+      std::fprintf(stderr, "skin-dump: no control %s\n", Utils::WideToUtf8(setting.control).c_str());
+      return 1;
+    }
+    control->SetAttribute(setting.attribute, setting.value);
   }
   for (int tick = 0; tick < ticks; ++tick) {
     std::vector<unsigned> running;
