@@ -238,13 +238,12 @@ void CCanvas::DrawBitmap(const SkinRect& dest, const BitmapView& bitmap, const S
   };
   const std::vector<Tap> columns = taps(area.Width(), src.left, sw, dw, dest.left, area.left);
   const std::vector<Tap> rows = taps(area.Height(), src.top, sh, dh, dest.top, area.top);
+  // Two channels at a time: red and blue, then alpha and green.
   auto lerp = [](uint32_t p, uint32_t q, uint32_t w) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const uint32_t a = (p >> shift) & 0xFF, b = (q >> shift) & 0xFF;
-      out |= ((a * (256 - w) + b * w + 128) >> 8) << shift;
-    }
-    return out;
+    if (p == q) return p;
+    const uint32_t rb = (((p & 0x00FF00FFu) * (256 - w) + (q & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = ((((p >> 8) & 0x00FF00FFu) * (256 - w) + ((q >> 8) & 0x00FF00FFu) * w + 0x00800080u)) & 0xFF00FF00u;
+    return rb | ag;
   };
   for (int y = area.top; y < area.bottom; ++y) {
     int x0 = 0, x1 = 0;
