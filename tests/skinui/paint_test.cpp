@@ -58,6 +58,34 @@ TEST(CanvasBlend, PremultipliesAndBlendsWithRounding) {
   EXPECT_EQ(canvas.PixelAt(1, 0), 0xFF80007Fu);
 }
 
+TEST(CanvasStretch, NearestAndBilinearWithConstantAndPixelAlpha) {
+  const uint32_t source[2] = {0xFF000000, 0xFFFFFFFF};
+  const BitmapView bitmap{source, 2, 1, 2};
+  struct Case {
+    StretchFilter filter;
+    uint32_t grey[4];
+  } cases[] = {
+      {StretchFilter::kNearest, {0x00, 0x00, 0xFF, 0xFF}},
+      // Sample centres at -0.25, 0.25, 0.75, 1.25 of the source: weights 0, 64, 192, 256 of 256.
+      {StretchFilter::kBilinear, {0x00, 0x40, 0xBF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    CCanvas canvas(4, 1);
+    canvas.DrawBitmap(SkinRect{0, 0, 4, 1}, bitmap, SkinRect{0, 0, 2, 1}, 255, c.filter);
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(canvas.PixelAt(x, 0), 0xFF000000u | c.grey[x] * 0x010101u) << x;
+    }
+  }
+  // Half-transparent red (premultiplied) at constant alpha 128 over white:
+  // 0x80800000 scaled to 0x40400000, then 64 + 255 * 191 / 255 per channel.
+  const uint32_t translucent = 0x80800000;
+  CCanvas canvas(1, 1);
+  canvas.Clear(0xFFFFFFFF);
+  canvas.DrawBitmap(SkinRect{0, 0, 1, 1}, BitmapView{&translucent, 1, 1, 1}, SkinRect{0, 0, 1, 1}, 128,
+                    StretchFilter::kNearest);
+  EXPECT_EQ(canvas.PixelAt(0, 0), 0xFFFFBFBFu);
+}
+
 TEST(CanvasGradient, EndsAreExactAndStepsRound) {
   CCanvas canvas(3, 10);
   canvas.FillGradient(SkinRect{0, 0, 3, 10}, 0xFF000000, 0xFFFFFFFF);
