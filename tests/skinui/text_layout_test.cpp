@@ -3,6 +3,7 @@
 // pixels kept inside their rectangle in the text colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "skinui/controls/control.h"
@@ -128,6 +129,46 @@ TEST(TextPainting, GlyphsStayInsideTheTextRectangleInTheTextColour) {
   EXPECT_EQ(outside, 0);
   EXPECT_GT(inside, 50);
   EXPECT_GT(full, 10);
+}
+
+TEST(TextPainting, BoldUnderlineAndItalicChangeTheGlyphs) {
+  const Platform::FontSpec regular{L"微软雅黑", 24};
+  auto styled = [&](bool bold, bool underline, bool italic) {
+    Platform::FontSpec font = regular;
+    font.bold = bold;
+    font.underline = underline;
+    font.italic = italic;
+    return Platform::RenderTextLine(font, L"l");
+  };
+  // Mean ink column of the top and bottom thirds of the bitmap.
+  auto lean = [](const Platform::TextBitmap& b) {
+    double top = 0, topInk = 0, bottom = 0, bottomInk = 0;
+    for (int y = 0; y < b.baseline; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        const double ink = b.coverage[static_cast<size_t>(y) * b.width + x];
+        if (y < b.baseline / 3) top += ink * x, topInk += ink;
+        else if (y > 2 * b.baseline / 3) bottom += ink * x, bottomInk += ink;
+      }
+    }
+    return top / std::max(1.0, topInk) - bottom / std::max(1.0, bottomInk);
+  };
+  auto inkSum = [](const Platform::TextBitmap& b) {
+    long sum = 0;
+    for (uint8_t c : b.coverage) sum += c;
+    return sum;
+  };
+  const Platform::TextBitmap plain = styled(false, false, false);
+  EXPECT_GT(inkSum(styled(true, false, false)), inkSum(plain));
+  EXPECT_NEAR(lean(plain), 0.0, 0.5);
+  EXPECT_GT(lean(styled(false, false, true)), 1.5);
+  const Platform::TextBitmap underlined = styled(false, true, false);
+  int fullRows = 0;
+  for (int y = 0; y < underlined.height; ++y) {
+    bool full = true;
+    for (int x = 0; x < underlined.width; ++x) full = full && underlined.coverage[static_cast<size_t>(y) * underlined.width + x] == 255;
+    fullRows += full;
+  }
+  EXPECT_EQ(fullRows, 1);
 }
 
 }  // namespace
