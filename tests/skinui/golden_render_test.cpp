@@ -2,8 +2,11 @@
 // by skin-dump --png and compared with its committed reference, allowing
 // small differences (font rasteriser versions, rounding) but not misplaced
 // or missing text, images or colours.
+// Also skin-dump --png itself: the scale and its refusals of bad options.
 // Regenerate the references with scripts/update-golden-renders.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +85,34 @@ TEST(GoldenRender, EveryWindowMatchesItsReference) {
     EXPECT_LE(differing, actual->pixels.size() * 3 / 1000)
         << differing << " pixels differ; if the change is deliberate, run scripts/update-golden-renders";
   }
+}
+
+TEST(GoldenRender, ScaleAndBadOptions) {
+  ScratchFolder scratch;
+  const char* bin = std::getenv("VELMORA_BIN_DIR");
+  const std::string output = (scratch.Path() / "out.png").string();
+  auto run = [&](const std::string& arguments) {
+    const std::string command = std::string(bin ? bin : ".") + "/skin-dump --png '" + output + "' " + arguments +
+                                " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(run("--scale 2 exitTipWnd.xml"), 0);
+  const SkinUI::SkinImagePtr doubled = LoadPng(output);
+  ASSERT_TRUE(doubled);
+  EXPECT_EQ(doubled->width, 720);
+  EXPECT_EQ(doubled->height, 360);
+  struct Case {
+    const char* arguments;
+    int exitCode;
+  } cases[] = {
+      {"--value closebtn=3 exitTipWnd.xml", 1},     // not a progress bar
+      {"--set nosuch.text=x exitTipWnd.xml", 1},    // no such control
+      {"--set closebtn exitTipWnd.xml", 2},         // not CONTROL.ATTRIBUTE=VALUE
+      {"--scale 0 exitTipWnd.xml", 2},              // scale out of range
+      {"--select mainTabLt=9 mainWnd.xml", 1},      // no such page
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.arguments), c.exitCode) << c.arguments;
 }
 
 }  // namespace
