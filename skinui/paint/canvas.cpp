@@ -151,16 +151,23 @@ void CCanvas::FillGradient(const SkinRect& rect, uint32_t from, uint32_t to, boo
       const int a = static_cast<int>((from >> shift) & 0xFF);
       const int b = static_cast<int>((to >> shift) & 0xFF);
       const int span = steps - 1;
-      const int delta = (b - a) * i;
-      const int value = a + (delta >= 0 ? (delta + span / 2) / span : -((-delta + span / 2) / span));
+      const long long delta = static_cast<long long>(b - a) * i;
+      const int value = a + static_cast<int>(delta >= 0 ? (delta + span / 2) / span : -((-delta + span / 2) / span));
       out |= static_cast<uint32_t>(value) << shift;
     }
     return out;
   };
+  // Only the steps inside the clip.
   if (vertical) {
-    for (int i = 0; i < steps; ++i) FillRect(SkinRect{rect.left, rect.top + i, rect.right, rect.top + i + 1}, mix(i));
+    const int end = std::min(steps, clipBox_.bottom - rect.top);
+    for (int i = std::max(0, clipBox_.top - rect.top); i < end; ++i) {
+      FillRect(SkinRect{rect.left, rect.top + i, rect.right, rect.top + i + 1}, mix(i));
+    }
   } else {
-    for (int i = 0; i < steps; ++i) FillRect(SkinRect{rect.left + i, rect.top, rect.left + i + 1, rect.bottom}, mix(i));
+    const int end = std::min(steps, clipBox_.right - rect.left);
+    for (int i = std::max(0, clipBox_.left - rect.left); i < end; ++i) {
+      FillRect(SkinRect{rect.left + i, rect.top, rect.left + i + 1, rect.bottom}, mix(i));
+    }
   }
 }
 

@@ -51,10 +51,16 @@ bool CPainter::DrawImage(const SkinRect& controlRect, const ImageDrawSpec& image
       // Whole tiles at the source size from the top left; the last one cut.
       const int tileWidth = image.xtiled ? centreSource.Width() : centreDest.Width();
       const int tileHeight = image.ytiled ? centreSource.Height() : centreDest.Height();
-      for (int top = centreDest.top; top < centreDest.bottom; top += tileHeight) {
+      // Only the tiles that meet the paint area, so a huge control with a
+      // one-pixel tile costs no more than the area itself.
+      const int firstTop = centreDest.top + std::max(0, area_.top - centreDest.top) / tileHeight * tileHeight;
+      const int firstLeft = centreDest.left + std::max(0, area_.left - centreDest.left) / tileWidth * tileWidth;
+      const int endTop = std::min(centreDest.bottom, area_.bottom);
+      const int endLeft = std::min(centreDest.right, area_.right);
+      for (int top = firstTop; top < endTop; top += tileHeight) {
         const int height = std::min(tileHeight, centreDest.bottom - top);
         const int sourceHeight = image.ytiled ? height : centreSource.Height();
-        for (int left = centreDest.left; left < centreDest.right; left += tileWidth) {
+        for (int left = firstLeft; left < endLeft; left += tileWidth) {
           const int width = std::min(tileWidth, centreDest.right - left);
           const int sourceWidth = image.xtiled ? width : centreSource.Width();
           DrawSlice(SkinRect{left, top, left + width, top + height},

@@ -93,6 +93,10 @@ TEST(CanvasGradient, EndsAreExactAndStepsRound) {
   EXPECT_EQ(canvas.PixelAt(2, 9), 0xFFFFFFFFu);
   EXPECT_EQ(canvas.PixelAt(1, 4), 0xFF717171u);  // 255 * 4 / 9 = 113.3
   EXPECT_EQ(canvas.PixelAt(1, 5), 0xFF8E8E8Eu);  // 255 * 5 / 9 = 141.7
+  // A gradient far taller than the canvas: only the visible rows, no overflow.
+  CCanvas strip(1, 2);
+  strip.FillGradient(SkinRect{0, -4000000, 1, 4000001}, 0xFF000000, 0xFFFFFFFF);
+  EXPECT_EQ(strip.PixelAt(0, 0), 0xFF808080u);  // 255 * 4000000 / 8000000 = 127.5
 
   // Three colours: the top half ends on the second, the bottom half on the third.
   CWindowHostUI host;
@@ -229,6 +233,12 @@ TEST_F(ImageDrawing, DestSourceTilesAndFade) {
   // fade: constant alpha 128 over the grey: 40*1 * 128/255 + 128 * 127/255.
   const CCanvas faded = Draw(L"file='img\\coded.png' fade='128'", SkinRect{0, 0, 6, 6});
   EXPECT_EQ(faded.PixelAt(1, 0), 0xFF544040u);  // red 20 + 64 = 84, green 0 + 64, blue 0 + 64
+
+  // Huge controls with one-pixel tiles cost only the painted area.
+  const CCanvas huge = Draw(L"file='img\\coded.png' source='1,2,2,3' xtiled='true' ytiled='true'",
+                            SkinRect{-500000, -500000, 500000, 500000});
+  EXPECT_EQ(huge.PixelAt(0, 0), Coded(1, 2));
+  EXPECT_EQ(huge.PixelAt(19, 19), Coded(1, 2));
 
   // A missing image or a destination outside the control draws nothing.
   EXPECT_EQ(Draw(L"img\\missing.png", SkinRect{0, 0, 6, 6}).PixelAt(0, 0), kBackground);
