@@ -275,10 +275,10 @@ void CCanvas::DrawCoverage(int x, int y, const uint8_t* coverage, int width, int
   for (int py = area.top; py < area.bottom; ++py) {
     int x0 = 0, x1 = 0;
     if (!RowSpan(py, area.left, area.right, x0, x1)) continue;
-    const uint8_t* in = coverage + static_cast<size_t>(py - y) * stride - x;
+    const uint8_t* in = coverage + static_cast<size_t>(py - y) * stride;
     uint32_t* row = Row(py);
     for (int px = x0; px < x1; ++px) {
-      const uint32_t a = in[px];
+      const uint32_t a = in[px - x];
       if (a == 0) continue;
       row[px] = a == 255 ? opaque : BlendOver(ScaleColor(opaque, a), row[px]);
     }
