@@ -5,21 +5,33 @@
 #include <algorithm>
 
 #include "skinui/paint/painter.h"
+#include "skinui/paint/scaled_image_cache.h"
 #include "skinui/window_host.h"
 
 namespace SkinUI {
 
-void CPainter::DrawSlice(const SkinRect& dest, const SkinRect& source, const BitmapView& bitmap, uint8_t alpha) {
+void CPainter::DrawSlice(const SkinRect& dest, const SkinRect& source, const SkinImage& image, uint8_t alpha) {
   if (dest.IsEmpty() || source.IsEmpty() || !dest.Intersects(area_)) return;
-  canvas_.DrawBitmap(ToPixels(dest), bitmap, source, alpha,
-                     scale_ == 1.0 ? StretchFilter::kNearest : StretchFilter::kBilinear);
+  const BitmapView bitmap{image.pixels.data(), image.width, image.height, image.width};
+  const SkinRect pixels = ToPixels(dest);
+  if (scale_ == 1.0) {
+    canvas_.DrawBitmap(pixels, bitmap, source, alpha, StretchFilter::kNearest);
+    return;
+  }
+  // Scaled: filtered once per size and kept, then copied one to one.
+  const BitmapView scaled = host_->ScaledImages().Get(image, source, pixels.Width(), pixels.Height());
+  if (scaled.pixels) {
+    canvas_.DrawBitmap(pixels, scaled, SkinRect{0, 0, scaled.width, scaled.height}, alpha, StretchFilter::kNearest);
+  } else {
+    canvas_.DrawBitmap(pixels, bitmap, source, alpha, StretchFilter::kBilinear);
+  }
 }
 
 bool CPainter::DrawImage(const SkinRect& controlRect, const ImageDrawSpec& image) {
   if (image.IsEmpty() || !host_) return false;
   const SkinImage* bitmapImage = host_->GetImageEx(image.name, image.type, image.mask);
   if (!bitmapImage || bitmapImage->width <= 0 || bitmapImage->height <= 0) return false;
-  const BitmapView bitmap{bitmapImage->pixels.data(), bitmapImage->width, bitmapImage->height, bitmapImage->width};
+  const SkinImage& bitmap = *bitmapImage;
 
   SkinRect source = image.sourceRect;
   if (source.IsZero()) source = SkinRect{0, 0, bitmap.width, bitmap.height};

@@ -12,6 +12,7 @@
 #include "skinui/geometry.h"
 #include "skinui/image_string.h"
 #include "skinui/paint/canvas.h"
+#include "skinui/skin_image.h"
 
 namespace SkinUI {
 
@@ -66,7 +67,7 @@ class CPainter {
   Platform::FontSpec ScaledFont(const Platform::FontSpec& font) const;
 
  private:
-  void DrawSlice(const SkinRect& dest, const SkinRect& source, const BitmapView& bitmap, uint8_t alpha);
+  void DrawSlice(const SkinRect& dest, const SkinRect& source, const SkinImage& image, uint8_t alpha);
 
   CCanvas& canvas_;
   CWindowHostUI* host_;

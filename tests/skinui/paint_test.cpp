@@ -18,6 +18,7 @@
 #include "skinui/paint/canvas.h"
 #include "skinui/paint/painter.h"
 #include "skinui/paint/png_encoder.h"
+#include "skinui/paint/scaled_image_cache.h"
 #include "skinui/skin_builder.h"
 #include "skinui/window_host.h"
 
@@ -337,6 +338,26 @@ TEST(ControlPainting, PartialRepaintMatchesTheFullOneInsideTheDirtyArea) {
     for (int x = 0; x < 600; x += 3) {
       const bool inside = dirty.Contains(SkinPoint{x, y});
       ASSERT_EQ(partial.PixelAt(x, y), inside ? full.PixelAt(x, y) : 0xFF123456u) << x << "," << y;
+    }
+  }
+}
+
+TEST(ControlPainting, ScaledRepaintsReuseTheirImagesAndMatchTheFullPaint) {
+  SkinTest::UseEmbeddedArchive();
+  PaintedSkin skin(L"mainWnd.xml", SkinSize{600, 400});
+  const CCanvas first = skin.Paint(1.5);
+  EXPECT_GT(skin.host.ScaledImages().Bytes(), 0u);
+  const size_t cached = skin.host.ScaledImages().Bytes();
+  CCanvas partial(900, 600);
+  partial.Clear(0xFF123456);
+  const SkinRect dirty{151, 181, 449, 299};  // odd edges: 226.5 .. 673.5 pixels
+  skin.host.Paint(partial, dirty, 1.5);
+  EXPECT_EQ(skin.host.ScaledImages().Bytes(), cached);  // nothing resampled again
+  const SkinRect pixels{226, 271, 674, 449};           // the dirty area rounded outwards
+  for (int y = 0; y < 600; y += 2) {
+    for (int x = 0; x < 900; x += 2) {
+      const bool inside = pixels.Contains(SkinPoint{x, y});
+      ASSERT_EQ(partial.PixelAt(x, y), inside ? first.PixelAt(x, y) : 0xFF123456u) << x << "," << y;
     }
   }
 }
