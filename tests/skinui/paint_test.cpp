@@ -4,6 +4,7 @@
 // repaints and the scale factor. Expected pixels are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -324,6 +325,42 @@ TEST(ControlPainting, RoundedControlsClipTheirBackgroundAndBorder) {
   EXPECT_EQ(canvas.PixelAt(0, 0), 0xFF000000u);  // outside the ellipse: the parent's black
   EXPECT_EQ(canvas.PixelAt(1, 0), kBlue);        // border
   EXPECT_EQ(canvas.PixelAt(5, 5), kRed);
+}
+
+// Left and right ends of the non-transparent pixels in a band of rows.
+std::pair<int, int> InkColumns(const CCanvas& canvas, int top, int bottom) {
+  int left = canvas.Width(), right = -1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      if (canvas.PixelAt(x, y) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return {left, right};
+}
+
+TEST(ControlPainting, ButtonTextIsCentredUnlessAligned) {
+  PaintedSkin skin(L"<Window><VerticalLayout><Button text=\"OK\" height=\"20\" />"
+                   L"<Button text=\"OK\" height=\"20\" align=\"left\" /></VerticalLayout></Window>",
+                   SkinSize{100, 40});
+  const CCanvas canvas = skin.Paint();
+  const auto [left, right] = InkColumns(canvas, 0, 20);
+  EXPECT_NEAR(left + right, 100, 3);
+  EXPECT_LE(InkColumns(canvas, 20, 40).first, 2);
+}
+
+TEST(ControlPainting, MultiLineLabelTakesTheRestOfItsRow) {
+  PaintedSkin skin(L"<Window><HorizontalLayout><Control width=\"50\" />"
+                   L"<Label name=\"l\" multiline=\"true\" text=\"one two three four five six seven\" />"
+                   L"<Control width=\"30\" /></HorizontalLayout></Window>",
+                   SkinSize{200, 60});
+  EXPECT_EQ(skin.host.FindControl(L"l")->GetPos(), (SkinRect{50, 0, 170, 60}));
+  const auto [left, right] = InkColumns(skin.Paint(), 0, 60);
+  EXPECT_GE(left, 50);
+  EXPECT_LT(right, 170);
+  EXPECT_GT(right, 120);  // wrapped lines use the room they have
 }
 
 TEST(ControlPainting, PartialRepaintMatchesTheFullOneInsideTheDirtyArea) {
