@@ -3,8 +3,9 @@
 // skin's face "微软雅黑" served by WenQuanYi Micro Hei. Limits: left-to-right
 // text only, no shaping or bidi; word wrapping breaks at spaces and between
 // CJK characters; sizes are pixel heights of the em square (a GDI height of
-// -size). When no font can be opened, metrics fall back to estimates from
-// the size so callers always get a usable answer.
+// -size); bold and italic are synthesised (widened, slanted) when the face
+// has no such style. When no font can be opened, metrics fall back to
+// estimates from the size so callers always get a usable answer.
 #pragma once
 #include <cstdint>
 #include <string>

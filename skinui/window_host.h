@@ -24,6 +24,7 @@ namespace SkinUI {
 
 class CCanvas;
 class CControlUI;
+class CScaledImageCache;
 class CEditUI;
 
 enum class CursorShape { kArrow, kHand, kIBeam };
@@ -84,6 +85,8 @@ class CWindowHostUI {
   // Paints the part of the tree inside `dirty` (skin units) into `canvas`,
   // whose pixels are skin units times `scale`.
   void Paint(CCanvas& canvas, const SkinRect& dirty, double scale = 1.0);
+  // This window's images as resampled for painting at a scale other than 1.
+  CScaledImageCache& ScaledImages();
 
   // Window attributes of the root "Window" element (names without regard to case).
   void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
@@ -219,6 +222,8 @@ class CWindowHostUI {
 
   std::vector<TimerRecord> timers_;
   unsigned lastTimerId_ = 0;
+
+  std::shared_ptr<CScaledImageCache> scaledImages_;  // made on first use by painting
 };
 
 }  // namespace SkinUI

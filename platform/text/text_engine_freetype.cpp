@@ -240,12 +240,18 @@ TextBitmap RenderTextLine(const FontSpec& font, const std::wstring& text) {
   std::lock_guard<std::mutex> guard(engine.lock);
   FT_Face face = engine.Face(font);
   const FontMetrics metrics = MetricsOf(face, font);
+  // Faces without an italic style get slanted outlines instead.
+  const bool slant = face && font.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
   TextBitmap bitmap;
-  bitmap.width = std::max(1, PixelsOf(LineAdvance(face, font, text)) + 2);
+  bitmap.width = std::max(1, PixelsOf(LineAdvance(face, font, text)) + 2 + (slant ? metrics.ascent / 4 : 0));
   bitmap.height = std::max(1, metrics.height);
   bitmap.baseline = metrics.ascent;
   bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
   if (!face) return bitmap;
+  if (slant) {
+    FT_Matrix shear{0x10000, 0x366A, 0, 0x10000};  // x += 0.21 y, about 12 degrees
+    FT_Set_Transform(face, &shear, nullptr);
+  }
   long pen = 0;
   for (wchar_t c : text) {
     if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
@@ -270,6 +276,7 @@ TextBitmap RenderTextLine(const FontSpec& font, const std::wstring& text) {
     }
     pen += slot->advance.x + (font.bold ? 64 : 0);
   }
+  if (slant) FT_Set_Transform(face, nullptr, nullptr);
   if (font.underline) {
     const int y = std::min(bitmap.height - 1, metrics.ascent + 1);
     for (int x = 0; x < bitmap.width; ++x) bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x] = 255;

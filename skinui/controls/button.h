@@ -17,6 +17,8 @@ constexpr unsigned UISTATE_CAPTURED = 0x40;
 
 class CButtonUI : public CLabelUI {
  public:
+  // Button texts are centred in one line unless the skin says otherwise.
+  CButtonUI() { textStyle_ = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
   std::wstring GetClass() const override { return L"Button"; }
   void* GetInterface(const std::wstring& name) override;
 
@@ -48,7 +50,17 @@ class CButtonUI : public CLabelUI {
   const ImageDrawSpec& CurrentStateImage() const;
   uint32_t CurrentTextColor() const;
 
+  void PaintStatusImage(CPainter& painter) override;
+  void PaintText(CPainter& painter) override;
+  void PaintForeImage(CPainter& /*painter*/) override {}  // drawn with the status image
+
  protected:
+  // The state word as painting sees it (disabled and focused included).
+  unsigned PaintState() const;
+  // The status images and colours for `state`, then the foreground image.
+  void PaintButtonStatus(CPainter& painter, unsigned state);
+  // The text colour for `state` (0: the label's normal or disabled colour).
+  uint32_t StateTextColor(unsigned state) const;
   unsigned buttonState_ = 0;
 
  private:

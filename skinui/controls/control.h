@@ -2,7 +2,7 @@
 // state, the size properties the layouts read, the look (colours, images,
 // borders) kept as data for painting, attribute setting by name, and the
 // default reaction to control events.
-// Limits: painting is done by the window host's canvas (not here); "float"
+// Limits: the paint hooks are implemented in skinui/paint/; "float"
 // positions are placed relative to the parent's inner rectangle only.
 #pragma once
 #include <cstdint>
@@ -19,6 +19,7 @@
 namespace SkinUI {
 
 class CWindowHostUI;
+class CPainter;
 
 // Flags of FindControl.
 constexpr unsigned UIFIND_ALL = 0x0;
@@ -150,6 +151,18 @@ class CControlUI {
   void NeedParentUpdate();
   bool IsUpdateNeeded() const { return updateNeeded_; }
   void ClearUpdateNeeded() { updateNeeded_ = false; }
+
+  // Painting (bodies in skinui/paint/). DoPaint skips a control outside
+  // `area`, clips to the corner ellipse when one is set, then paints the
+  // background colour, background image, status image, text, border and
+  // foreground image; each step is a hook a class may replace.
+  virtual void DoPaint(CPainter& painter, const SkinRect& area);
+  virtual void PaintBkColor(CPainter& painter);
+  virtual void PaintBkImage(CPainter& painter);
+  virtual void PaintStatusImage(CPainter& painter);
+  virtual void PaintText(CPainter& painter);
+  virtual void PaintBorder(CPainter& painter);
+  virtual void PaintForeImage(CPainter& painter);
 
  protected:
   CWindowHostUI* host_ = nullptr;

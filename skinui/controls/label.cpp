@@ -56,9 +56,11 @@ SkinSize CLabelUI::EstimateSize(SkinSize available) {
     if (size.cy == 0) size.cy = Platform::GetFontMetrics(font).height + 8 + textPadding_.top + textPadding_.bottom;
     if (size.cx == 0) size.cx = Platform::MeasureTextLine(font, text_).width + textPadding_.left + textPadding_.right;
   } else {
-    if (size.cx == 0) size.cx = available.cx;
+    // Wrapped at the fixed or the offered width. Without a fixed width the
+    // label stays flexible across, so a row gives it the room that is left
+    // instead of the whole row (which would push its text out of the row).
     if (size.cy == 0) {
-      const int wrapWidth = size.cx - textPadding_.left - textPadding_.right;
+      const int wrapWidth = (size.cx > 0 ? size.cx : available.cx) - textPadding_.left - textPadding_.right;
       size.cy = Platform::MeasureTextWrapped(font, text_, wrapWidth).height + textPadding_.top + textPadding_.bottom;
     }
   }

@@ -26,8 +26,12 @@ class CLabelUI : public CControlUI {
 
   SkinSize EstimateSize(SkinSize available) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  void PaintText(CPainter& painter) override;
 
  protected:
+  // The text in `rect` with this label's font and style; colour 0 takes the
+  // host's default (or default disabled) text colour.
+  void DrawLabelText(CPainter& painter, const SkinRect& rect, uint32_t color);
   unsigned textStyle_ = DT_VCENTER | DT_SINGLELINE;
   SkinRect textPadding_;
 

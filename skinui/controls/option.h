@@ -30,6 +30,8 @@ class COptionUI : public CButtonUI {
   uint32_t GetSelectedTextColor() const { return selectedTextColor_; }
 
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  void PaintStatusImage(CPainter& painter) override;
+  void PaintText(CPainter& painter) override;
 
  private:
   bool selected_ = false;

@@ -24,6 +24,9 @@ class CProgressUI : public CLabelUI {
   SkinRect ForegroundRect() const;
 
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  // The foreground image fitted into ForegroundRect().
+  void PaintStatusImage(CPainter& painter) override;
+  void PaintForeImage(CPainter& /*painter*/) override {}
 
  private:
   bool horizontal_ = true;

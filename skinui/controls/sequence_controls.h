@@ -75,6 +75,7 @@ class CSequenceButtonUI : public CSequenceAnimatedUI<CButtonUI> {
   const SkinRect& GetPushedTextOffset() const { return pushedTextOffset_; }
   // Where the text goes in the current state.
   SkinRect TextRect() const;
+  void PaintText(CPainter& painter) override;
 
  private:
   std::wstring titleText_;

@@ -56,6 +56,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void ForEach(const std::function<void(CControlUI*, int depth)>& visit, int depth = 0) override;
   void SetPos(const SkinRect& rect, bool needInvalidate = true) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  // Itself, then its visible children that meet `area`, clipped to the inner rectangle.
+  void DoPaint(CPainter& painter, const SkinRect& area) override;
 
  protected:
   std::vector<std::unique_ptr<CControlUI>> items_;

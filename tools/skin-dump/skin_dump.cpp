@@ -1,9 +1,15 @@
-// skin-dump [--select TAB=INDEX]... SKINFILE [WIDTH HEIGHT]
+// skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
+//           [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]
+//           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
-// control in tree order.
+// control in tree order; with --png it renders the window to FILE instead,
+// at S times the skin size. --ticks fires every running animation timer N
+// times first, so animated controls show frame N - 1. --set applies one
+// attribute to a named control, as a window class would at run time.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +19,8 @@
 #include "skinui/controls/progress.h"
 #include "skinui/controls/sequence_controls.h"
 #include "skinui/layouts/tab_layout.h"
+#include "skinui/paint/canvas.h"
+#include "skinui/paint/png_encoder.h"
 #include "skinui/skin_builder.h"
 #include "skinui/skin_resources.h"
 #include "skinui/window_host.h"
@@ -58,22 +66,66 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: skin-dump [--select TAB=INDEX]... SKINFILE [WIDTH HEIGHT]\n");
+  std::fprintf(stderr,
+               "usage: skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
+               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]\n"
+               "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
+}
+
+// NAME=INTEGER; false when there is no "=".
+bool ParseAssignment(const std::string& value, std::pair<std::wstring, int>& out) {
+  const size_t equals = value.find('=');
+  if (equals == std::string::npos) return false;
+  out = {Utils::Utf8ToWide(value.substr(0, equals)), std::atoi(value.c_str() + equals + 1)};
+  return true;
+}
+
+bool WritePng(SkinUI::CWindowHostUI& host, SkinUI::SkinSize size, double scale, const std::string& path) {
+  SkinUI::CCanvas canvas(static_cast<int>(size.cx * scale + 0.5), static_cast<int>(size.cy * scale + 0.5));
+  host.Paint(canvas, SkinUI::SkinRect{0, 0, size.cx, size.cy}, scale);
+  const std::vector<uint8_t> png = SkinUI::EncodeCanvasPng(canvas);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return !png.empty() && out.good();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::wstring, int>> selections;
+  std::vector<std::pair<std::wstring, int>> values;
+  struct Setting {
+    std::wstring control, attribute, value;
+  };
+  std::vector<Setting> settings;
   std::vector<std::string> positional;
+  std::string pngPath;
+  double scale = 1.0;
+  int ticks = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    std::pair<std::wstring, int> assignment;
     if (arg == "--select" && i + 1 < argc) {
-      const std::string value = argv[++i];
-      const size_t equals = value.find('=');
-      if (equals == std::string::npos) return Usage();
-      selections.emplace_back(Utils::Utf8ToWide(value.substr(0, equals)), std::atoi(value.c_str() + equals + 1));
+      if (!ParseAssignment(argv[++i], assignment)) return Usage();
+      selections.push_back(assignment);
+    } else if (arg == "--value" && i + 1 < argc) {
+      if (!ParseAssignment(argv[++i], assignment)) return Usage();
+      values.push_back(assignment);
+    } else if (arg == "--set" && i + 1 < argc) {
+      const std::wstring setting = Utils::Utf8ToWide(argv[++i]);
+      const size_t dot = setting.find(L'.');
+      const size_t equals = setting.find(L'=');
+      if (dot == std::wstring::npos || equals == std::wstring::npos || equals < dot) return Usage();
+      settings.push_back(
+          Setting{setting.substr(0, dot), setting.substr(dot + 1, equals - dot - 1), setting.substr(equals + 1)});
+    } else if (arg == "--png" && i + 1 < argc) {
+      pngPath = argv[++i];
+    } else if (arg == "--scale" && i + 1 < argc) {
+      scale = std::atof(argv[++i]);
+      if (!(scale >= 0.25 && scale <= 8)) return Usage();
+    } else if (arg == "--ticks" && i + 1 < argc) {
+      ticks = std::atoi(argv[++i]);
     } else {
       positional.push_back(arg);
     }
@@ -105,11 +157,40 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  for (const auto& value : values) {
+    auto* control = host.FindControl(value.first);
+    auto* progress = control ? static_cast<SkinUI::CProgressUI*>(control->GetInterface(L"Progress")) : nullptr;
+    if (!progress) {
+      std::fprintf(stderr, "skin-dump: no progress bar %s\n", Utils::WideToUtf8(value.first).c_str());
+      return 1;
+    }
+    progress->SetValue(value.second);
+  }
+  for (const Setting& setting : settings) {
+    SkinUI::CControlUI* control = host.FindControl(setting.control);
+    if (!control) {
+      std::fprintf(stderr, "skin-dump: no control %s\n", Utils::WideToUtf8(setting.control).c_str());
+      return 1;
+    }
+    control->SetAttribute(setting.attribute, setting.value);
+  }
+  for (int tick = 0; tick < ticks; ++tick) {
+    std::vector<unsigned> running;
+    for (const SkinUI::TimerRecord& timer : host.Timers()) {
+      if (!timer.killed) running.push_back(timer.nativeId);
+    }
+    for (unsigned nativeId : running) host.OnNativeTimer(nativeId);
+  }
   SkinUI::SkinSize size = host.GetInitSize();
   if (positional.size() == 3) size = SkinUI::SkinSize{std::atoi(positional[1].c_str()), std::atoi(positional[2].c_str())};
   host.SetClientSize(size);
   host.NeedUpdate();
   host.LayoutIfNeeded();
+  if (!pngPath.empty()) {
+    if (WritePng(host, size, scale, pngPath)) return 0;
+    std::fprintf(stderr, "skin-dump: cannot write %s\n", pngPath.c_str());
+    return 1;
+  }
   root->ForEach([](SkinUI::CControlUI* control, int depth) { PrintControl(control, depth); });
   return 0;
 }
