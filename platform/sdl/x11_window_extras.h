@@ -1,0 +1,20 @@
+// What SDL2 cannot do for our windows on X11, done with Xlib and the shape
+// extension: window shapes (round corners) and the per-pixel-alpha,
+// click-through shadow window. Every call is a harmless no-op returning
+// false on other video drivers (Wayland, headless).
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace Platform {
+
+// Bounding shape from pixel spans; empty spans restore the full rectangle.
+bool X11ShapeWindow(SDL_Window* window, const std::vector<ShapeSpan>& spans);
+// True when a compositing manager runs on the window's screen.
+bool X11HasCompositor();
+
+}  // namespace Platform
