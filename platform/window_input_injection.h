@@ -2,7 +2,7 @@
 // event queue, so they take the same path as real input (translation to
 // messages, disabled-window filtering, scaling). Points are client
 // coordinates in skin units. Call from the UI thread; the messages arrive
-// at the next GetMessage / PeekMessage.
+// at the next GetMessage / PeekMessage (tests: SkinUI::DispatchPendingMessages).
 #pragma once
 #include <string>
 
@@ -26,9 +26,5 @@ void InjectKeyPress(WindowHandle window, unsigned virtualKey, unsigned modifiers
 void InjectText(WindowHandle window, const std::string& utf8);
 // The mouse left the window.
 void InjectMouseLeave(WindowHandle window);
-
-// Dispatches every message that is ready now (posted, input, due timers,
-// pending paints) and returns without waiting; the count dispatched.
-int PumpPendingMessages();
 
 }  // namespace Platform

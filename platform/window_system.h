@@ -135,7 +135,10 @@ void PostQuitMessage(int exitCode);
 // WM_PAINT validates it, WM_NCHITTEST answers HTCLIENT.
 intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
-// Clipboard text (UTF-16 on our side).
+// A modal error box; returns at once where none can be shown (headless).
+void ShowErrorBox(const std::wstring& caption, const std::wstring& text);
+
+// Clipboard text (wide on our side).
 void SetClipboardText(const std::wstring& text);
 std::wstring GetClipboardText();
 

@@ -697,6 +697,12 @@ intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
   }
 }
 
+void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
+  if (S().headless) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WideToMultiByte(caption, kCodePageUtf8).c_str(),
+                           WideToMultiByte(text, kCodePageUtf8).c_str(), nullptr);
+}
+
 void SetClipboardText(const std::wstring& text) {
   SDL_SetClipboardText(WideToMultiByte(text, kCodePageUtf8).c_str());
 }
@@ -784,22 +790,6 @@ void InjectMouseLeave(WindowHandle window) {
   e.window.windowID = window;
   e.window.event = SDL_WINDOWEVENT_LEAVE;
   SDL_PushEvent(&e);
-}
-
-int PumpPendingMessages() {
-  int count = 0;
-  Message message;
-  // Timers due now would keep this going forever with tiny intervals: stop
-  // after one round of whatever was ready when it began plus what it caused.
-  for (int guard = 0; guard < 100000 && PeekMessage(message); ++guard) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    DispatchMessage(message);
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace Platform
