@@ -20,7 +20,7 @@ void InjectClick(WindowHandle window, int x, int y);
 // `virtualKey` is a VK_* code (letters and digits as their ASCII capitals);
 // `modifiers` MK_SHIFT / MK_CONTROL / MK_ALT bits.
 void InjectKey(WindowHandle window, unsigned virtualKey, bool down, unsigned modifiers = 0);
-// Key down then up.
+// Key down with `modifiers` held, then up with them released.
 void InjectKeyPress(WindowHandle window, unsigned virtualKey, unsigned modifiers = 0);
 // Committed text, as an input method delivers it (UTF-8).
 void InjectText(WindowHandle window, const std::string& utf8);

@@ -3,7 +3,8 @@
 // procedure, the thread's message queue with posting from any thread,
 // timers that arrive as WM_TIMER, invalidation and WM_PAINT, presentation
 // of a premultiplied BGRA pixel buffer, capture, cursors, focus, owner
-// disabling, window shapes and the clipboard.
+// disabling and window shapes. While it runs it also serves the clipboard
+// (platform/clipboard.h).
 // Limits: one UI thread (the one that called InitWindowSystem) owns every
 // window and runs every loop; PostMessage and PostQuitMessage are the only
 // calls allowed from other threads. Sizes and client points are skin units;
@@ -22,6 +23,7 @@ struct Message {
   unsigned message = 0;
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
+  uintptr_t modifiers = 0;  // MK_SHIFT / MK_CONTROL / MK_ALT when the input happened
 };
 
 struct PixelRect {
@@ -100,7 +102,7 @@ void SetWindowTitle(WindowHandle window, const std::wstring& title);
 void FocusWindow(WindowHandle window);
 WindowHandle GetFocusedWindow();
 void SetMouseCapture(WindowHandle window, bool captured);
-// MK_SHIFT / MK_CONTROL / MK_ALT as of the last key or mouse message.
+// MK_SHIFT / MK_CONTROL / MK_ALT as of the last message taken from the queue.
 uintptr_t GetKeyModifiers();
 void SetCursorShape(CursorKind kind);
 void StartTextInput(WindowHandle window, const PixelRect& caretArea);
@@ -137,9 +139,5 @@ intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 
 // A modal error box; returns at once where none can be shown (headless).
 void ShowErrorBox(const std::wstring& caption, const std::wstring& text);
-
-// Clipboard text (wide on our side).
-void SetClipboardText(const std::wstring& text);
-std::wstring GetClipboardText();
 
 }  // namespace Platform

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/sdl/sdl_key_codes.h"
@@ -50,7 +51,8 @@ struct State {
   std::vector<TimerEntry> timers;
   bool quitPending = false;
   int quitCode = 0;
-  uintptr_t modifiers = 0;
+  uintptr_t modifiers = 0;         // as of the last message taken
+  uintptr_t trackedModifiers = 0;  // as of the last event translated
   uintptr_t buttons = 0;
   WindowHandle captured = 0;
   SDL_Cursor* cursors[4] = {};
@@ -101,7 +103,7 @@ void Enqueue(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t l
   WindowRecord* record = Find(window);
   if (!record) return;
   if (IsInputMessage(message) && !record->enabled) return;
-  S().queue.push_back(Message{window, message, wParam, lParam});
+  S().queue.push_back(Message{window, message, wParam, lParam, S().trackedModifiers});
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
@@ -153,10 +155,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& e) {
-  S().modifiers = ModifierBits(e.keysym.mod);
+  S().trackedModifiers = ModifierBits(e.keysym.mod);
   const unsigned vk = VirtualKeyFromSdl(e.keysym.sym);
   if (vk == 0) return;
-  const bool alt = (S().modifiers & MK_ALT) != 0 && vk != VK_MENU;
+  const bool alt = (S().trackedModifiers & MK_ALT) != 0 && vk != VK_MENU;
   unsigned message;
   if (e.type == SDL_KEYDOWN) message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
   else message = alt ? WM_SYSKEYUP : WM_KEYUP;
@@ -187,7 +189,7 @@ void Translate(const SDL_Event& e) {
       TranslateWindowEvent(e.window);
       break;
     case SDL_MOUSEMOTION:
-      Enqueue(e.motion.windowID, WM_MOUSEMOVE, s.buttons | s.modifiers,
+      Enqueue(e.motion.windowID, WM_MOUSEMOVE, s.buttons | s.trackedModifiers,
               MakeLParam(ToSkin(e.motion.x), ToSkin(e.motion.y)));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -200,7 +202,7 @@ void Translate(const SDL_Event& e) {
       unsigned message;
       if (left) message = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
       else message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      Enqueue(e.button.windowID, message, s.buttons | s.modifiers,
+      Enqueue(e.button.windowID, message, s.buttons | s.trackedModifiers,
               MakeLParam(ToSkin(e.button.x), ToSkin(e.button.y)));
       break;
     }
@@ -208,7 +210,7 @@ void Translate(const SDL_Event& e) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       const auto delta = static_cast<uint16_t>(static_cast<int16_t>(e.wheel.y * 120));
-      Enqueue(e.wheel.windowID, WM_MOUSEWHEEL, (static_cast<uintptr_t>(delta) << 16) | s.modifiers,
+      Enqueue(e.wheel.windowID, WM_MOUSEWHEEL, (static_cast<uintptr_t>(delta) << 16) | s.trackedModifiers,
               MakeLParam(ToSkin(x), ToSkin(y)));
       break;
     }
@@ -260,6 +262,7 @@ bool NextReady(Message& message) {
   if (!s.queue.empty()) {
     message = s.queue.front();
     s.queue.pop_front();
+    if (IsInputMessage(message.message)) s.modifiers = message.modifiers;
     return true;
   }
   if (s.quitPending) {
@@ -299,6 +302,21 @@ SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* area, voi
   }
 }
 
+// The desktop clipboard while the window system runs.
+void SdlSetClipboardText(const std::wstring& text) {
+  SDL_SetClipboardText(WideToMultiByte(text, kCodePageUtf8).c_str());
+}
+
+std::wstring SdlGetClipboardText() {
+  char* text = SDL_GetClipboardText();
+  if (!text) return std::wstring();
+  std::wstring wide = MultiByteToWide(text, kCodePageUtf8);
+  SDL_free(text);
+  return wide;
+}
+
+const ClipboardBackend kSdlClipboard{SdlSetClipboardText, SdlGetClipboardText};
+
 }  // namespace
 
 bool InitWindowSystem() {
@@ -323,6 +341,7 @@ bool InitWindowSystem() {
   s.scale = ReadScale();
   s.running = true;
   gPostedEventType.store(type);
+  InstallClipboardBackend(&kSdlClipboard);
   return true;
 }
 
@@ -334,6 +353,7 @@ void ShutdownWindowSystem() {
     if (cursor) SDL_FreeCursor(cursor);
     cursor = nullptr;
   }
+  InstallClipboardBackend(nullptr);
   gPostedEventType.store(0);
   s.queue.clear();
   s.timers.clear();
@@ -703,17 +723,6 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
                            WideToMultiByte(text, kCodePageUtf8).c_str(), nullptr);
 }
 
-void SetClipboardText(const std::wstring& text) {
-  SDL_SetClipboardText(WideToMultiByte(text, kCodePageUtf8).c_str());
-}
-
-std::wstring GetClipboardText() {
-  char* text = SDL_GetClipboardText();
-  if (!text) return std::wstring();
-  std::wstring wide = MultiByteToWide(text, kCodePageUtf8);
-  SDL_free(text);
-  return wide;
-}
 
 // Injection: SDL events in pixels, pushed into SDL's own queue.
 
@@ -764,7 +773,7 @@ void InjectKey(WindowHandle window, unsigned virtualKey, bool down, unsigned mod
 
 void InjectKeyPress(WindowHandle window, unsigned virtualKey, unsigned modifiers) {
   InjectKey(window, virtualKey, true, modifiers);
-  InjectKey(window, virtualKey, false, modifiers);
+  InjectKey(window, virtualKey, false, 0);
 }
 
 void InjectText(WindowHandle window, const std::string& utf8) {
