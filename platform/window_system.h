@@ -96,7 +96,26 @@ PixelRect GetWorkArea(WindowHandle window);
 // Pixel spans that make up the window; empty: the whole rectangle. Where
 // the window system cannot shape windows this does nothing and returns false.
 bool SetWindowShape(WindowHandle window, const std::vector<ShapeSpan>& spans);
+// The spans last given to SetWindowShape (also where shaping is not
+// supported); empty: the whole rectangle.
+std::vector<ShapeSpan> GetWindowShape(WindowHandle window);
 void SetWindowTitle(WindowHandle window, const std::wstring& title);
+
+// Shadow windows: click-through windows without input or messages that
+// show a premultiplied bitmap with per-pixel alpha above the desktop. Only
+// where the window system can blend them (X11 with a compositing manager,
+// through a 32-bit visual; and the headless driver, where nothing is seen);
+// elsewhere CreateOverlayWindow returns 0.
+bool CanShowOverlayWindows();
+WindowHandle CreateOverlayWindow(WindowHandle owner);
+void UpdateOverlayWindow(WindowHandle overlay, const uint32_t* pixels, int width, int height, int screenX,
+                         int screenY);
+void MoveOverlayWindow(WindowHandle overlay, int screenX, int screenY);
+void ShowOverlayWindow(WindowHandle overlay, bool show);
+void DestroyOverlayWindow(WindowHandle overlay);
+// Screen rectangle of an overlay (tests and diagnostics).
+PixelRect GetOverlayRect(WindowHandle overlay);
+bool IsOverlayVisible(WindowHandle overlay);
 
 // Input state.
 void FocusWindow(WindowHandle window);

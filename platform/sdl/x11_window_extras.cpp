@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
@@ -54,6 +55,29 @@ bool X11HasCompositor() {
   const bool owned = XGetSelectionOwner(display, selection) != None;
   XCloseDisplay(display);
   return owned;
+}
+
+unsigned long X11ArgbVisualId() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  XVisualInfo info;
+  const unsigned long id =
+      XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) ? XVisualIDFromVisual(info.visual) : 0;
+  XCloseDisplay(display);
+  return id;
+}
+
+bool X11MakeClickThrough(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x11Window = 0;
+  if (!X11Handles(window, display, x11Window)) return false;
+  int eventBase = 0, errorBase = 0;
+  if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
+  XShapeCombineRectangles(display, x11Window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XFlush(display);
+  return true;
 }
 
 }  // namespace Platform

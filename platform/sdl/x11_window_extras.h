@@ -16,5 +16,9 @@ namespace Platform {
 bool X11ShapeWindow(SDL_Window* window, const std::vector<ShapeSpan>& spans);
 // True when a compositing manager runs on the window's screen.
 bool X11HasCompositor();
+// The id of a 32-bit TrueColor visual (alpha channel); 0 when there is none.
+unsigned long X11ArgbVisualId();
+// Mouse input passes through the window (an empty input shape).
+bool X11MakeClickThrough(SDL_Window* window);
 
 }  // namespace Platform

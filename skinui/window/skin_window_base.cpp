@@ -10,6 +10,7 @@
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
 #include "skinui/window/round_rect_region.h"
+#include "skinui/window/window_shadow.h"
 
 namespace SkinUI {
 namespace {
@@ -206,6 +207,8 @@ intptr_t SkinWindowBase::HandleOtherMessage(unsigned, uintptr_t, intptr_t, bool&
 }
 
 intptr_t SkinWindowBase::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
+  // A shadow follows its owner: it sees the message first, as a hook would.
+  CWindowShadow::OnOwnerMessage(GetHWND(), message, wParam, lParam);
   bool handled = false;
   intptr_t result = 0;
   switch (message) {
