@@ -334,6 +334,11 @@ bool InitWindowSystem() {
   const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
   if (noDisplay && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM keep their default meaning: the process ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Window surfaces straight to the X server (shared memory): no GL stack
+  // to load at start, and 32-bit visuals keep their alpha.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -719,8 +724,19 @@ void PresentPixels(WindowHandle window, const uint32_t* pixels, int width, int h
   const uint32_t* source = pixels + static_cast<size_t>(top) * width + left;
   auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
                  static_cast<size_t>(left) * surface->format->BytesPerPixel;
-  SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, source,
-                    width * static_cast<int>(sizeof(uint32_t)), surface->format->format, target, surface->pitch);
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    // The same memory layout (the X server ignores the alpha byte of 24-bit visuals).
+    const size_t rowBytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
+    for (int y = top; y < bottom; ++y) {
+      std::memcpy(target, source, rowBytes);
+      source += width;
+      target += surface->pitch;
+    }
+  } else {
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, source,
+                      width * static_cast<int>(sizeof(uint32_t)), format, target, surface->pitch);
+  }
   SDL_Rect rect{left, top, right - left, bottom - top};
   SDL_UpdateWindowSurfaceRects(record->sdl, &rect, 1);
 }
