@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -67,16 +68,86 @@ int RunShell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(X11WindowTest, RealPointerClickOnACaptionButtonSendsClick) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  XvfbServer server;
-  ASSERT_TRUE(server.Start());
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("WAYLAND_DISPLAY");
-  ASSERT_TRUE(InitWindowSystem());
-  EXPECT_EQ("x11", WindowSystemDriver());
+// One X server for the suite; each test has the window system to itself.
+class X11WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) return;
+    server_ = new XvfbServer;
+    if (!server_->Start()) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_NE(nullptr, server_) << "Xvfb did not start";
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_TRUE(InitWindowSystem());
+    EXPECT_EQ("x11", WindowSystemDriver());
+  }
+  void TearDown() override { ShutdownWindowSystem(); }
+  const std::string& Display() const { return server_->Display(); }
+
+  static XvfbServer* server_;
+};
+
+XvfbServer* X11WindowTest::server_ = nullptr;
+
+// A window that presents a plain opaque colour instead of its skin.
+class SolidWindow : public TestWindow {
+ public:
+  using TestWindow::TestWindow;
+
+ protected:
+  intptr_t HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override {
+    if (message != WM_PAINT) return TestWindow::HandleMessage(message, wParam, lParam);
+    const PixelRect dirty = TakeDirtyRect(GetHWND());
+    int width = 0, height = 0;
+    GetClientPixelSize(GetHWND(), width, height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFFFF0000u);
+    PresentPixels(GetHWND(), pixels.data(), width, height, dirty);
+    painted = true;
+    return 0;
+  }
+
+ public:
+  bool painted = false;
+};
+
+// The screen pixel at (x, y) as "#RRGGBB", read with xwd and ImageMagick.
+std::string ScreenPixel(const std::string& display, int x, int y) {
+  const std::string command = "DISPLAY=" + display + " xwd -root -silent | convert xwd:- -crop 1x1+" +
+                              std::to_string(x) + "+" + std::to_string(y) + " txt:- | grep -o '#[0-9A-F]\\{6\\}'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[64];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+TEST_F(X11WindowTest, PresentedPixelsReachTheScreenInsideTheRoundCornerShape) {
+  if (!OnPath("xwd") || !OnPath("convert")) GTEST_SKIP() << "xwd or ImageMagick is not installed";
+  SolidWindow window(L"<Window size=\"200,100\" roundcorner=\"40,40\"><VerticalLayout /></Window>");
+  window.Open();
+  ASSERT_TRUE(window.painted);
+  const PixelRect rect = GetWindowRect(window.GetHWND());
+  EXPECT_EQ("#FF0000", ScreenPixel(Display(), rect.left + 100, rect.top + 50));
+  EXPECT_NE("#FF0000", ScreenPixel(Display(), rect.left + 1, rect.top + 1));  // cut off by the shape
+  EXPECT_EQ("#FF0000", ScreenPixel(Display(), rect.left + 20, rect.top + 1));
+}
+
+TEST_F(X11WindowTest, RealPointerClickOnACaptionButtonSendsClick) {
   {
     TestWindow window(kFormMarkup);
     window.Open();
@@ -84,7 +155,7 @@ TEST(X11WindowTest, RealPointerClickOnACaptionButtonSendsClick) {
     const double scale = WindowScale();
     // The centre of "okBtn" (260..300 × 0..30) on the screen.
     const int x = rect.left + static_cast<int>(280 * scale), y = rect.top + static_cast<int>(15 * scale);
-    ASSERT_EQ(0, RunShell("DISPLAY=" + server.Display() + " xdotool mousemove --sync " + std::to_string(x) + " " +
+    ASSERT_EQ(0, RunShell("DISPLAY=" + Display() + " xdotool mousemove --sync " + std::to_string(x) + " " +
                      std::to_string(y) + " click 1"));
     // The X events are in the connection already; a timer bounds the wait.
     SetTimer(window.GetHWND(), 250, 50);
@@ -93,7 +164,6 @@ TEST(X11WindowTest, RealPointerClickOnACaptionButtonSendsClick) {
     while (window.log.empty() && TickCount64() < deadline && GetMessage(message)) TranslateAndDispatch(message);
     EXPECT_EQ(std::vector<std::wstring>{L"click:okBtn"}, window.log);
   }
-  ShutdownWindowSystem();
 }
 
 }  // namespace
