@@ -293,6 +293,7 @@ void SkinWindowBase::PaintNow() {
   const SkinRect area{static_cast<int>(std::floor(dirty.left / scale)), static_cast<int>(std::floor(dirty.top / scale)),
                       static_cast<int>(std::ceil(dirty.right / scale)),
                       static_cast<int>(std::ceil(dirty.bottom / scale))};
+  lastPaintArea_ = area;
   host_.Paint(canvas_, area, scale);
   PresentPixels(GetHWND(), canvas_.Pixels(), width, height, dirty);
 }

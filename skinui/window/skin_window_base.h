@@ -38,6 +38,8 @@ class SkinWindowBase : public CNativeWindow,
   CControlUI* CreateCustomControl(const std::wstring& /*name*/) override { return nullptr; }
   // The canvas as last painted (pixels: skin units times the scale).
   const CCanvas& Canvas() const { return canvas_; }
+  // The client area (skin units) the last paint covered.
+  const SkinRect& LastPaintArea() const { return lastPaintArea_; }
   // Moves the focus to the next (or previous) tab stop; false when there is none.
   bool MoveFocus(bool forward);
 
@@ -89,6 +91,7 @@ class SkinWindowBase : public CNativeWindow,
 
   CWindowHostUI host_;
   CCanvas canvas_;
+  SkinRect lastPaintArea_;
 };
 
 }  // namespace SkinUI
