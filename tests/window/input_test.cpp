@@ -110,5 +110,21 @@ TEST_F(WindowInputTest, ClientAreaHasTheSkinSizeAndWindowinitCame) {
   EXPECT_EQ(width, window.Canvas().Width());
 }
 
+TEST_F(WindowInputTest, CentredOnTheWorkAreaAndKeptInside) {
+  window.CenterWindow();
+  const PixelRect work = GetWorkArea(H());
+  const PixelRect rect = GetWindowRect(H());
+  EXPECT_EQ((work.left + work.right) / 2, (rect.left + rect.right) / 2);
+  EXPECT_EQ((work.top + work.bottom) / 2, (rect.top + rect.bottom) / 2);
+  // A prompt over an owner that sits in the corner is pushed back inside.
+  MoveWindowTo(H(), work.right - 50, work.bottom - 50);
+  TestWindow prompt(kFormMarkup);
+  ASSERT_NE(0u, prompt.Create(H(), L"prompt"));
+  prompt.CenterWindow();
+  const PixelRect inside = GetWindowRect(prompt.GetHWND());
+  EXPECT_LE(inside.right, work.right);
+  EXPECT_LE(inside.bottom, work.bottom);
+}
+
 }  // namespace
 }  // namespace SkinUI
