@@ -12,6 +12,19 @@ namespace {
 
 using namespace Platform;
 
+TEST(RoundRectRowsTest, CornersCutByTheEllipseOfTheOnePixelLargerRectangle) {
+  const std::vector<RowSpan> rows = RoundRectRows(20, 20, 10, 10);
+  ASSERT_EQ(20u, rows.size());
+  struct Case {
+    int y, left, right;
+  } cases[] = {{0, 3, 18}, {10, 0, 20}, {19, 1, 20}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.left, rows[static_cast<size_t>(c.y)].left) << c.y;
+    EXPECT_EQ(c.right, rows[static_cast<size_t>(c.y)].right) << c.y;
+  }
+  EXPECT_EQ(0, RoundRectRows(20, 5, 0, 0)[0].left);  // no ellipse: whole rows
+}
+
 TEST(ShadowBitmapTest, KernelValues) {
   const ShadowParams skin{6, 10, 20, 1, 1, 0x26003B76};  // the installer's main window
   const ShadowParams wide{8, 2, 100, 0, 0, 0};           // size beyond sharpness: a solid core
