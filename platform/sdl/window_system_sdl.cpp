@@ -1,6 +1,7 @@
 // The window system on SDL2: SDL windows, SDL events translated into our
 // window messages, posted messages as SDL user events, timers kept here and
-// waited for with SDL_WaitEventTimeout.
+// waited for with SDL_WaitEventTimeout, painting and the clipboard.
+// Shadow windows: overlay_windows_sdl.cpp; test input: input_injection_sdl.cpp.
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,65 +16,19 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/sdl/sdl_backend_state.h"
 #include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/x11_window_extras.h"
-#include "platform/window_input_injection.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 
 namespace Platform {
-namespace {
-
-struct WindowRecord {
-  SDL_Window* sdl = nullptr;
-  IWindowProcedure* procedure = nullptr;
-  WindowHandle owner = 0;
-  bool enabled = true;
-  bool visible = false;
-  bool destroying = false;
-  bool hasDirty = false;
-  PixelRect dirty;
-  PixelRect painting;
-  std::vector<ShapeSpan> shape;
-};
-
-struct OverlayRecord {
-  SDL_Window* sdl = nullptr;
-  bool visible = false;
-};
-
-struct TimerEntry {
-  WindowHandle window = 0;
-  unsigned id = 0;
-  unsigned intervalMs = 0;
-  uint64_t due = 0;
-};
-
-struct State {
-  bool running = false;
-  bool headless = false;
-  double scale = 1.0;
-  std::map<WindowHandle, WindowRecord> windows;
-  std::map<WindowHandle, OverlayRecord> overlays;
-  int overlaySupport = -1;  // unknown until asked
-  std::deque<Message> queue;
-  std::vector<TimerEntry> timers;
-  bool quitPending = false;
-  int quitCode = 0;
-  uintptr_t modifiers = 0;         // as of the last message taken
-  uintptr_t trackedModifiers = 0;  // as of the last event translated
-  uintptr_t buttons = 0;
-  WindowHandle captured = 0;
-  SDL_Cursor* cursors[4] = {};
-};
+namespace SdlBackend {
 
 State& S() {
   static State state;
   return state;
 }
-
-// The SDL event type of posted messages; 0 while the system is down.
-std::atomic<uint32_t> gPostedEventType{0};
 
 WindowRecord* Find(WindowHandle window) {
   auto it = S().windows.find(window);
@@ -82,6 +37,15 @@ WindowRecord* Find(WindowHandle window) {
 
 int ToSkin(int pixels) { return static_cast<int>(std::floor(pixels / S().scale)); }
 int ToPixels(int units) { return static_cast<int>(std::lround(units * S().scale)); }
+
+}  // namespace SdlBackend
+
+using namespace SdlBackend;
+
+namespace {
+
+// The SDL event type of posted messages; 0 while the system is down.
+std::atomic<uint32_t> gPostedEventType{0};
 
 double ReadScale() {
   if (const char* forced = std::getenv("VELMORA_SCALE")) {
@@ -542,80 +506,6 @@ std::vector<ShapeSpan> GetWindowShape(WindowHandle window) {
   return record ? record->shape : std::vector<ShapeSpan>();
 }
 
-bool CanShowOverlayWindows() {
-  State& s = S();
-  if (!s.running) return false;
-  if (s.overlaySupport < 0) s.overlaySupport = s.headless || (X11HasCompositor() && X11ArgbVisualId() != 0);
-  return s.overlaySupport == 1;
-}
-
-WindowHandle CreateOverlayWindow(WindowHandle owner) {
-  if (!CanShowOverlayWindows()) return 0;
-  const unsigned long visual = S().headless ? 0 : X11ArgbVisualId();
-  if (visual) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
-  SDL_Window* sdl = SDL_CreateWindow("", 0, 0, 1, 1,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
-                                         SDL_WINDOW_TOOLTIP);
-  if (visual) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
-  if (!sdl) return 0;
-  if (WindowRecord* record = Find(owner)) SDL_SetWindowModalFor(sdl, record->sdl);
-  if (!S().headless) X11MakeClickThrough(sdl);
-  const WindowHandle handle = SDL_GetWindowID(sdl);
-  S().overlays[handle] = OverlayRecord{sdl, false};
-  return handle;
-}
-
-void UpdateOverlayWindow(WindowHandle overlay, const uint32_t* pixels, int width, int height, int screenX,
-                         int screenY) {
-  auto it = S().overlays.find(overlay);
-  if (it == S().overlays.end() || width <= 0 || height <= 0) return;
-  SDL_Window* sdl = it->second.sdl;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(sdl, &w, &h);
-  if (w != width || h != height) SDL_SetWindowSize(sdl, width, height);
-  SDL_SetWindowPosition(sdl, screenX, screenY);
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-  if (!surface) return;
-  SDL_ConvertPixels(std::min(width, surface->w), std::min(height, surface->h), SDL_PIXELFORMAT_ARGB8888, pixels,
-                    width * static_cast<int>(sizeof(uint32_t)), surface->format->format, surface->pixels,
-                    surface->pitch);
-  SDL_UpdateWindowSurface(sdl);
-}
-
-void MoveOverlayWindow(WindowHandle overlay, int screenX, int screenY) {
-  auto it = S().overlays.find(overlay);
-  if (it != S().overlays.end()) SDL_SetWindowPosition(it->second.sdl, screenX, screenY);
-}
-
-void ShowOverlayWindow(WindowHandle overlay, bool show) {
-  auto it = S().overlays.find(overlay);
-  if (it == S().overlays.end() || it->second.visible == show) return;
-  it->second.visible = show;
-  if (show) SDL_ShowWindow(it->second.sdl);
-  else SDL_HideWindow(it->second.sdl);
-}
-
-void DestroyOverlayWindow(WindowHandle overlay) {
-  auto it = S().overlays.find(overlay);
-  if (it == S().overlays.end()) return;
-  SDL_DestroyWindow(it->second.sdl);
-  S().overlays.erase(it);
-}
-
-PixelRect GetOverlayRect(WindowHandle overlay) {
-  auto it = S().overlays.find(overlay);
-  if (it == S().overlays.end()) return PixelRect{};
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(it->second.sdl, &x, &y);
-  SDL_GetWindowSize(it->second.sdl, &w, &h);
-  return PixelRect{x, y, x + w, y + h};
-}
-
-bool IsOverlayVisible(WindowHandle overlay) {
-  auto it = S().overlays.find(overlay);
-  return it != S().overlays.end() && it->second.visible;
-}
-
 void SetWindowTitle(WindowHandle window, const std::wstring& title) {
   if (WindowRecord* record = Find(window)) {
     SDL_SetWindowTitle(record->sdl, WideToMultiByte(title, kCodePageUtf8).c_str());
@@ -831,82 +721,5 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
                            WideToMultiByte(text, kCodePageUtf8).c_str(), nullptr);
 }
 
-
-// Injection: SDL events in pixels, pushed into SDL's own queue.
-
-void InjectMouseMove(WindowHandle window, int x, int y) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = window;
-  e.motion.x = ToPixels(x);
-  e.motion.y = ToPixels(y);
-  SDL_PushEvent(&e);
-}
-
-void InjectMouseButton(WindowHandle window, int x, int y, bool down, InjectedButton button, int clicks) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = window;
-  e.button.button = button == InjectedButton::kLeft ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = static_cast<Uint8>(clicks);
-  e.button.x = ToPixels(x);
-  e.button.y = ToPixels(y);
-  SDL_PushEvent(&e);
-}
-
-void InjectClick(WindowHandle window, int x, int y) {
-  InjectMouseMove(window, x, y);
-  InjectMouseButton(window, x, y, true);
-  InjectMouseButton(window, x, y, false);
-}
-
-void InjectKey(WindowHandle window, unsigned virtualKey, bool down, unsigned modifiers) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.windowID = window;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = SdlKeyFromVirtualKey(virtualKey);
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-  Uint16 mod = KMOD_NONE;
-  if (modifiers & MK_SHIFT) mod |= KMOD_LSHIFT;
-  if (modifiers & MK_CONTROL) mod |= KMOD_LCTRL;
-  if (modifiers & MK_ALT) mod |= KMOD_LALT;
-  e.key.keysym.mod = mod;
-  SDL_PushEvent(&e);
-}
-
-void InjectKeyPress(WindowHandle window, unsigned virtualKey, unsigned modifiers) {
-  InjectKey(window, virtualKey, true, modifiers);
-  InjectKey(window, virtualKey, false, 0);
-}
-
-void InjectText(WindowHandle window, const std::string& utf8) {
-  // SDL carries at most 31 bytes per event: split on character boundaries.
-  size_t start = 0;
-  while (start < utf8.size()) {
-    size_t end = std::min(utf8.size(), start + SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
-    while (end < utf8.size() && end > start && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = window;
-    std::memcpy(e.text.text, utf8.data() + start, end - start);
-    SDL_PushEvent(&e);
-    start = end;
-  }
-}
-
-void InjectMouseLeave(WindowHandle window) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = window;
-  e.window.event = SDL_WINDOWEVENT_LEAVE;
-  SDL_PushEvent(&e);
-}
 
 }  // namespace Platform
