@@ -136,6 +136,11 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
   if (e.type == SDL_KEYDOWN) message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
   else message = alt ? WM_SYSKEYUP : WM_KEYUP;
   Enqueue(e.windowID, message, vk, e.repeat ? 0x40000000 : 0);
+  // Alt with a letter or digit also gives the character, for shortcuts.
+  if (alt && e.type == SDL_KEYDOWN && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+    const bool upper = (S().trackedModifiers & MK_SHIFT) != 0;
+    Enqueue(e.windowID, WM_SYSCHAR, upper || vk < 'A' ? vk : vk + ('a' - 'A'), 0);
+  }
 }
 
 void TranslateText(const SDL_TextInputEvent& e) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
@@ -53,7 +55,21 @@ bool SkinWindowBase::OnDefaultKey(unsigned virtualKey) {
 }
 
 bool SkinWindowBase::PreTranslateMessage(const Message& message) {
-  if (message.window != GetHWND() || message.message != WM_KEYDOWN) return false;
+  if (message.window != GetHWND()) return false;
+  if (message.message == WM_SYSKEYDOWN) {
+    if (CControlUI* focus = host_.GetFocus()) {
+      TEventUI event;
+      event.Type = UIEVENT_SYSKEY;
+      event.pSender = focus;
+      event.dwTimestamp = TickCount32();
+      event.chKey = static_cast<wchar_t>(message.wParam);
+      event.wKeyState = KeyboardState();
+      focus->Event(event);
+    }
+    return false;
+  }
+  if (message.message == WM_SYSCHAR) return ActivateShortcut(static_cast<wchar_t>(message.wParam));
+  if (message.message != WM_KEYDOWN) return false;
   const auto key = static_cast<unsigned>(message.wParam);
   if ((key == VK_ESCAPE || key == VK_RETURN) && OnDefaultKey(key)) return true;
   if (key == VK_TAB) {
@@ -61,6 +77,23 @@ bool SkinWindowBase::PreTranslateMessage(const Message& message) {
     return true;
   }
   return false;
+}
+
+bool SkinWindowBase::ActivateShortcut(wchar_t character) {
+  CControlUI* root = host_.GetRoot();
+  if (!root) return false;
+  const auto key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character)));
+  CControlUI* target = nullptr;
+  root->ForEach([&](CControlUI* control, int) {
+    if (!target && control->IsVisible() && control->GetShortcut() != 0 &&
+        std::towupper(static_cast<wint_t>(control->GetShortcut())) == static_cast<wint_t>(key)) {
+      target = control;
+    }
+  });
+  if (!target) return false;
+  target->SetFocus();
+  target->Activate();
+  return true;
 }
 
 bool SkinWindowBase::MoveFocus(bool forward) {

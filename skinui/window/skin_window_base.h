@@ -5,7 +5,8 @@
 // turns window messages into host input, paints the host's canvas into the
 // window (only the invalidated part, at the window system's scale), lets
 // the caption band drag the window, routes "click" to OnClick and
-// Escape/Enter to OnDefaultKey, and moves the focus with Tab.
+// Escape/Enter to OnDefaultKey, moves the focus with Tab and activates
+// shortcuts with Alt.
 // Limits: no virtual-window notification maps (derived classes override
 // Notify and call this one); no tooltips.
 #pragma once
@@ -42,6 +43,9 @@ class SkinWindowBase : public CNativeWindow,
   const SkinRect& LastPaintArea() const { return lastPaintArea_; }
   // Moves the focus to the next (or previous) tab stop; false when there is none.
   bool MoveFocus(bool forward);
+  // Alt + character: focuses and activates the visible control with that
+  // shortcut (compared upper-cased); false when there is none.
+  bool ActivateShortcut(wchar_t character);
 
  protected:
   virtual std::wstring SkinFolder() const { return L""; }

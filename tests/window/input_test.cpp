@@ -80,6 +80,17 @@ TEST_F(WindowInputTest, FocusByClickAndTab) {
   EXPECT_EQ(window.Find(L"second"), window.Host().GetFocus());
 }
 
+TEST(WindowShortcutTest, AltWithTheShortcutClicksTheButton) {
+  TestWindow window(L"<Window size=\"100,40\"><HorizontalLayout><Button name=\"go\" shortcut=\"G\" />"
+                    L"<Edit name=\"e\" /></HorizontalLayout></Window>");
+  window.Open();
+  InjectKeyPress(window.GetHWND(), 'G', MK_ALT);
+  InjectKeyPress(window.GetHWND(), 'X', MK_ALT);  // no such shortcut
+  DispatchPendingMessages();
+  EXPECT_EQ(std::vector<std::wstring>{L"click:go"}, window.log);
+  EXPECT_EQ(window.Find(L"go"), window.Host().GetFocus());
+}
+
 TEST_F(WindowInputTest, CaptionBandDragsExceptOnButtons) {
   struct Case {
     int x, y;
