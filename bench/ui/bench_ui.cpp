@@ -1,10 +1,12 @@
 // bench-ui BIN_DIR: the live window's figures on the current display.
 //  - start: process start to the first frame presented, skin-view on the
-//    main window, median of 10 (goal < 150 ms);
+//    main window, median of 10 (goal < 150 ms), beside skin-dump building
+//    and laying out the same window without a window system;
 //  - idle: CPU of a window with nothing to do (a prompt), over 5 s (goal 0 %);
 //  - animation: CPU of the main window on its progress page while the
 //    frame animation runs, over 5 s (goal < 5 % of one core).
 // Run it through run_ui_bench.sh, which provides an X server when needed.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +78,16 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
+// Wall time of skin-dump laying out the same window (no window system), ms.
+double SkinDumpOnce(const std::string& skinDump) {
+  const int devNull = open("/dev/null", O_WRONLY);
+  const double start = MonotonicMs();
+  const pid_t pid = Spawn({skinDump, "mainWnd.xml"}, devNull);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  close(devNull);
+  return pid > 0 ? MonotonicMs() - start : -1;
+}
+
 // Percent of one core used by a running skin-view over `seconds`, after a
 // second to settle.
 double CpuPercent(const std::vector<std::string>& args, int seconds) {
@@ -111,8 +123,12 @@ int main(int argc, char** argv) {
     startups.push_back(ms);
   }
   std::sort(startups.begin(), startups.end());
-  std::printf("start to first frame (main window): median %.1f ms, min %.1f, max %.1f (goal < 150 ms)\n",
-              (startups[4] + startups[5]) / 2, startups.front(), startups.back());
+  std::vector<double> dumps;
+  for (int i = 0; i < 10; ++i) dumps.push_back(SkinDumpOnce(std::string(argv[1]) + "/skin-dump"));
+  std::sort(dumps.begin(), dumps.end());
+  std::printf("start to first frame (main window): median %.1f ms, min %.1f, max %.1f (goal < 150 ms); "
+              "skin-dump of the same window: median %.1f ms\n",
+              (startups[4] + startups[5]) / 2, startups.front(), startups.back(), (dumps[4] + dumps[5]) / 2);
   std::printf("idle CPU (prompt window, 5 s): %.2f %% of a core (goal 0 %%)\n",
               CpuPercent({skinView, "MessageBox1Wnd.xml"}, 5));
   std::printf("animation CPU (main window, progress page, 5 s): %.2f %% of a core (goal < 5 %%)\n",
