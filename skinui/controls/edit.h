@@ -1,12 +1,19 @@
-// CEditUI: a single-line text field. This is the platform-free half: its
-// properties and attributes, the hint, and the edit session state that the
-// window host's native side drives (begin on click or focus when editable;
-// every change copied into the text with "textchanged"; Enter sends
-// "return"; the session ends when the native box loses the focus).
+// CEditUI: a single-line text field edited inside the window's canvas:
+// caret, typing (also input-method text, which arrives as characters),
+// deletion, selection with the mouse and Shift+arrows, Home/End, clipboard
+// copy/cut/paste, the character limit, digits-only, read-only and password
+// display. Every change updates the control's text and sends
+// "textchanged"; Enter sends "return". The session starts on focus or a
+// click and ends when the focus leaves; the hint shows while the text is
+// empty and no session runs.
+// Limits: the caret does not blink; no undo; double click selects all.
 #pragma once
+#include "skinui/controls/edit_buffer.h"
 #include "skinui/controls/label.h"
 
 namespace SkinUI {
+
+class CCanvas;
 
 class CEditUI : public CLabelUI {
  public:
@@ -15,8 +22,10 @@ class CEditUI : public CLabelUI {
   void* GetInterface(const std::wstring& name) override;
 
   int GetMaxChar() const { return maxChar_; }
+  void SetMaxChar(int maxChar);
   wchar_t GetPasswordChar() const { return passwordChar_; }
   bool IsReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   bool IsNumberOnly() const { return numberOnly_; }
   bool IsPasswordMode() const { return password_; }
   bool IsAutoSelectAll() const { return autoSelectAll_; }
@@ -31,19 +40,32 @@ class CEditUI : public CLabelUI {
   // The hint shows while the text is empty and no session runs.
   bool ShowsTip() const { return text_.empty() && !editing_ && !tipValue_.empty(); }
 
-  // Edit sessions, driven by the native side.
+  void SetText(const std::wstring& text) override;
   bool IsEditing() const { return editing_; }
-  // Where the native box goes: the control's rectangle minus the text padding.
+  // Where the text goes: the control's rectangle minus the text padding.
   SkinRect NativeBoxRect() const;
-  void OnNativeTextChanged(const std::wstring& text);
-  void OnNativeReturn();
-  void OnNativeFocusLost();
+  const EditBuffer& Buffer() const { return buffer_; }
+  // The text as shown (password characters in password mode).
+  std::wstring DisplayText() const;
+
+  // Paints the text (or the hint), the selection and the caret inside the
+  // text box, limited to `dirty` (skin units), at `scale` pixels per unit.
+  // The background and state images are the ordinary control painting.
+  void PaintText(CCanvas& canvas, const SkinRect& dirty, double scale = 1.0);
 
   void DoEvent(TEventUI& event) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  private:
   void BeginEdit();
+  void EndEdit();
+  void OnKeyDown(const TEventUI& event);
+  // Applies a change of the buffer's text to the control.
+  void Changed(bool textChanged);
+  size_t IndexAtX(int x) const;
+  // Caret offsets in skin units from the start of the text.
+  int OffsetOf(size_t index) const;
+  void KeepCaretVisible();
 
   int maxChar_ = 255;
   wchar_t passwordChar_ = L'*';
@@ -52,6 +74,9 @@ class CEditUI : public CLabelUI {
   bool password_ = false;
   bool autoSelectAll_ = false;
   bool editing_ = false;
+  bool selecting_ = false;  // mouse button held after a click in the box
+  int scrollX_ = 0;         // skin units the text is moved left by
+  EditBuffer buffer_;
   ImageDrawSpec normalImage_, hotImage_, focusedImage_, disabledImage_;
   uint32_t nativeBkColor_ = 0;
   uint32_t nativeTextColor_ = 0;
