@@ -13,7 +13,6 @@
 
 namespace SkinUI {
 
-class CCanvas;
 
 class CEditUI : public CLabelUI {
  public:
@@ -49,9 +48,8 @@ class CEditUI : public CLabelUI {
   std::wstring DisplayText() const;
 
   // Paints the text (or the hint), the selection and the caret inside the
-  // text box, limited to `dirty` (skin units), at `scale` pixels per unit.
-  // The background and state images are the ordinary control painting.
-  void PaintText(CCanvas& canvas, const SkinRect& dirty, double scale = 1.0);
+  // text box. The background and state images are the ordinary control painting.
+  void PaintText(CPainter& painter) override;
 
   void DoEvent(TEventUI& event) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;

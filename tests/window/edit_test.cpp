@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "skinui/controls/edit.h"
 #include "skinui/paint/canvas.h"
+#include "skinui/paint/painter.h"
 #include "tests/window/window_test_support.h"
 
 namespace SkinUI {
@@ -149,7 +150,10 @@ TEST(EditPaintTest, TextSelectionCaretAndHintLandInTheTextBox) {
   const SkinRect box = edit->NativeBoxRect();
   auto paint = [&] {
     CCanvas canvas(200, 40);
-    edit->PaintText(canvas, SkinRect{0, 0, 200, 40});
+    {
+      CPainter painter(canvas, nullptr, SkinRect{0, 0, 200, 40});
+      edit->PaintText(painter);
+    }
     return canvas;
   };
   auto count = [&](const CCanvas& canvas, auto predicate) {
