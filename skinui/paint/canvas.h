@@ -4,6 +4,7 @@
 // pixels, top row first. The window-system backend presents it; painting
 // code draws into it. Limits: no sub-pixel positioning.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
