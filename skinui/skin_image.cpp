@@ -140,7 +140,8 @@ bool ReadDiskBytes(const std::wstring& path, std::vector<uint8_t>& bytes) {
 
 // A PNG signature followed by whole chunks up to "IEND": a chunk that claims
 // more bytes than the input holds is refused before the decoder sizes a
-// buffer from it.
+// buffer from it, and so is an empty "IDAT" (as the first one the decoder
+// would copy it into a buffer it has not made yet).
 bool ChunksFitTheInput(const uint8_t* bytes, size_t size) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0) return false;
@@ -149,6 +150,7 @@ bool ChunksFitTheInput(const uint8_t* bytes, size_t size) {
     const uint64_t length = (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) |
                             (uint64_t{bytes[at + 2]} << 8) | uint64_t{bytes[at + 3]};
     if (length > size - at - 12) return false;
+    if (length == 0 && std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return false;
     if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
     at += 12 + static_cast<size_t>(length);
   }

@@ -2,7 +2,7 @@
 // pixels with an optional mask colour, and loading by name from the skin
 // archive, the resource directory, module resources or a "*COLOR*" value.
 // Limits: PNG only; images larger than 4096 pixels on a side, chunks longer
-// than the input and decodes needing more than kMaxDecodeBytes of memory at
+// than the input, empty image-data chunks and decodes needing more than kMaxDecodeBytes of memory at
 // once are refused; failures are silent (no image).
 #pragma once
 #include <cstddef>

@@ -138,6 +138,11 @@ TEST(SkinImage, AChunkLongerThanTheInputIsRefusedBeforeTheDecoderSizesABuffer) {
   const std::string whole = Png({1, 2, 3, 255}, 1, 1);
   EXPECT_FALSE(Decode(whole.substr(0, whole.size() - 1)));  // IEND cut short
   EXPECT_TRUE(Decode(whole + "trailing bytes"));
+
+  // An empty first IDAT made the decoder copy into a buffer it had not made yet (found by fuzzing).
+  const std::string rows = DeflatedZeros(2 * (1 + 2 * 4));
+  EXPECT_TRUE(Decode(kPngSignature + Header(2, 2, 8, 6) + Chunk("IDAT", rows) + Chunk("IEND", "")));
+  EXPECT_FALSE(Decode(kPngSignature + Header(2, 2, 8, 6) + Chunk("IDAT", "") + Chunk("IDAT", rows) + Chunk("IEND", "")));
 }
 
 TEST(SkinImage, TheLargestLegalImageFitsTheDecoderBudgetAndAnInflationBombDoesNot) {
