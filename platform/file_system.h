@@ -25,6 +25,10 @@ bool CreateOneDirectory(const std::wstring& path);
 // a link) owned by the user and closed to others, so that a folder planted
 // by someone else in a shared temp folder is never used (POSIX).
 bool CreatePrivateDirectory(const std::wstring& path);
+// Creates every missing folder along `path`; the ones it creates only the
+// current user may use. Folders that already exist are kept as they are.
+// True when the whole chain exists afterwards.
+bool CreatePrivateDirectoryChain(const std::wstring& path);
 bool DeleteOneFile(const std::wstring& path);
 bool CopyOneFile(const std::wstring& from, const std::wstring& to);  // overwrites
 bool RenameFile(const std::wstring& from, const std::wstring& to);   // replaces

@@ -25,6 +25,10 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxIncludeCount = 1000;  // repetitions of one Include
 int includeDepth = 0;  // UI thread only, like the rest of the builder
+// What is left of the window's budget (kMaxBuildsPerWindow); shared by the
+// nested builders of its includes, refilled by each outermost Create.
+int buildsLeft = 0;
+bool budgetExceeded = false;
 
 bool IsDeclaration(const std::wstring& name) {
   return EqualsNoCase(name, L"Image") || EqualsNoCase(name, L"Font") || EqualsNoCase(name, L"Default") ||
@@ -36,6 +40,14 @@ bool IsNumber(const std::wstring& text) {
   for (wchar_t c : text) {
     if (c < L'0' || c > L'9') return false;
   }
+  return true;
+}
+
+// Takes one unit of the window's budget; false once it is spent.
+bool SpendBuild() {
+  if (buildsLeft <= 0) budgetExceeded = true;
+  if (budgetExceeded) return false;
+  --buildsLeft;
   return true;
 }
 
@@ -63,6 +75,21 @@ CControlUI* CreateBuiltinControl(const std::wstring& name) {
 
 CControlUI* CSkinBuilder::Create(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
                                  CWindowHostUI* host, CControlUI* parent) {
+  if (includeDepth > 0) return CreateInWindow(markup, type, callback, host, parent);
+  // The outermost build: a fresh budget, and nothing of a build that spent it survives.
+  buildsLeft = kMaxBuildsPerWindow;
+  budgetExceeded = false;
+  auto* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
+  const int countBefore = container ? container->GetCount() : 0;
+  CControlUI* result = CreateInWindow(markup, type, callback, host, parent);
+  if (!budgetExceeded) return result;
+  if (!parent) delete result;
+  while (container && container->GetCount() > countBefore) container->RemoveAt(container->GetCount() - 1);
+  return nullptr;
+}
+
+CControlUI* CSkinBuilder::CreateInWindow(const std::wstring& markup, const std::wstring& type,
+                                         ISkinBuilderCallback* callback, CWindowHostUI* host, CControlUI* parent) {
   callback_ = callback;
   if (!LoadMarkup(markup, type)) return nullptr;
   const CSkinMarkupNode root = markup_.GetRoot();
@@ -134,7 +161,7 @@ CControlUI* CSkinBuilder::CreateControl(const std::wstring& name) {
 
 CControlUI* CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host) {
   CControlUI* result = nullptr;
-  for (CSkinMarkupNode node = first; node.IsValid(); node = node.GetSibling()) {
+  for (CSkinMarkupNode node = first; node.IsValid() && !budgetExceeded; node = node.GetSibling()) {
     const std::wstring name = node.GetName();
     if (IsDeclaration(name)) continue;
 
@@ -144,6 +171,7 @@ CControlUI* CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* p
       if (source.empty() || count <= 0 || includeDepth >= kMaxIncludeDepth) continue;
       IncludeGuard guard;
       for (int i = 0; i < count; ++i) {
+        if (!SpendBuild()) break;  // every load counts, even one that yields no control
         CSkinBuilder builder;
         const std::wstring type = IsNumber(source) ? type_ : std::wstring();
         CControlUI* made = builder.Create(source, type, callback_, host, parent);
@@ -153,6 +181,7 @@ CControlUI* CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* p
       continue;
     }
 
+    if (!SpendBuild()) break;
     std::unique_ptr<CControlUI> control(CreateControl(name));
     if (!control) continue;  // unknown element: skipped with its subtree
 

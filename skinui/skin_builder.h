@@ -3,7 +3,9 @@
 // attributes, Include, the element table, registered control factories and
 // the window's builder callback, cover controls and attribute application.
 // Limits: Include may nest 16 deep (a file including itself stops there)
-// and repeat at most 1000 times;
+// and repeat at most 1000 times; one window (an outermost Create with all
+// its includes) may build at most kMaxBuildsPerWindow elements and include
+// loads together, beyond which the whole build fails (null, nothing kept);
 // with no parent only the first top-level control is returned and any
 // further top-level controls are destroyed rather than leaked.
 #pragma once
@@ -28,6 +30,9 @@ class ISkinBuilderCallback {
 // regard to case), or null.
 CControlUI* CreateBuiltinControl(const std::wstring& name);
 
+// Elements built plus include files loaded, per window.
+constexpr int kMaxBuildsPerWindow = 10000;
+
 class CSkinBuilder {
  public:
   // `markup`: text when it starts with "<"; with a `type`, a numeric id of a
@@ -41,6 +46,8 @@ class CSkinBuilder {
   const std::wstring& GetLastErrorLocation() const { return markup_.GetLastErrorLocation(); }
 
  private:
+  CControlUI* CreateInWindow(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
+                             CWindowHostUI* host, CControlUI* parent);
   bool LoadMarkup(const std::wstring& markup, const std::wstring& type);
   void ProcessDeclarations(const CSkinMarkupNode& root, CWindowHostUI* host);
   CControlUI* BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host);

@@ -18,6 +18,15 @@ constexpr size_t kMaxErrorContext = 49;
 
 bool IsWhitespace(wchar_t c) { return c > 0 && c <= L' '; }
 
+// Whether the NUL-terminated text at `at` begins with the `length` characters
+// of `word` (which holds no NUL). Compared one by one so that a text ending
+// early is never read past its terminator.
+bool TextStartsWith(const wchar_t* at, const wchar_t* word, size_t length) {
+  size_t same = 0;
+  while (same < length && at[same] == word[same]) ++same;
+  return same == length;
+}
+
 bool IsIdentifierChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
          c == L':' || c >= 0x80;
@@ -61,8 +70,7 @@ class CSkinMarkup::Parser {
     const wchar_t* after = p_ + 1;
     for (const auto& entity : kEntities) {
       const size_t length = std::char_traits<wchar_t>::length(entity.name);
-      if (std::char_traits<wchar_t>::compare(after, entity.name, length) == 0 &&
-          std::find(after, after + length, L'\0') == after + length) {
+      if (TextStartsWith(after, entity.name, length)) {
         out += entity.value;
         p_ = after + length;
         return;
@@ -148,8 +156,7 @@ class CSkinMarkup::Parser {
         if (p_[0] == L'<' && p_[1] == L'/') {
           p_ += 2;
           SkipWhitespace();
-          if (std::char_traits<wchar_t>::compare(p_, name.c_str(), name.size()) != 0 ||
-              std::find(p_, p_ + name.size(), L'\0') != p_ + name.size()) {
+          if (!TextStartsWith(p_, name.c_str(), name.size())) {
             return Fail(L"Unmatched closing tag");
           }
           p_ += name.size();

@@ -94,6 +94,23 @@ bool CreatePrivateDirectory(const std::wstring& path) {
   return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool CreatePrivateDirectoryChain(const std::wstring& path) {
+  std::string narrow = ToFileSystemPath(path);
+  if (narrow.empty()) return false;
+  if (narrow.back() != '/') narrow += '/';
+  for (size_t at = narrow.find('/', 1); at != std::string::npos; at = narrow.find('/', at + 1)) {
+    const std::string prefix = narrow.substr(0, at);
+    struct stat info {};
+    if (::stat(prefix.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return false;
+      continue;
+    }
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info {};
+  return ::stat(narrow.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool DeleteOneFile(const std::wstring& path) { return ::unlink(ToFileSystemPath(path).c_str()) == 0; }
 
 bool CopyOneFile(const std::wstring& from, const std::wstring& to) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "analytics/source/src/tracker_storage.h"
+#include <sys/stat.h>
+
 #include "tests/analytics/tracker_fixture.h"
+#include "tests/support/env_override.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -41,6 +44,47 @@ TEST_F(TrackerIdentity, FirstRunCreatesTheFilesAndTheIdentityStaysForTheSameColl
   InitTracker(Config());
   EXPECT_EQ(Ini("Base", "DistinctId"), id);
   EXPECT_EQ(analytics_sdk::Sdk::CurrentDistinctId(), id);
+}
+
+TEST_F(TrackerIdentity, OnAFreshAccountTheFolderChainIsCreatedPrivateAndTheFilesSurvive) {
+  // A home folder with nothing in it: not even the cache folder exists yet.
+  const std::filesystem::path home = folder_.Path() / "home";
+  std::filesystem::create_directory(home);
+  const std::filesystem::path cache = home / ".cache";
+  EnvOverride homeVariable("HOME", home.c_str());
+  EnvOverride cacheVariable("XDG_CACHE_HOME", cache.c_str());
+  const std::filesystem::path analytics = cache / "PKLocal" / "Velmora.downloader";
+  auto config = Config();
+  config.baseFolder.clear();  // the system's local application-data folder
+  collector_.SetResponseStatus(500);  // the collector takes nothing this run
+  ConsoleCapture quiet;
+  LogCapture quietDebug;
+
+  InitTracker(config);
+  pelko::analytics::PkEventClick click;
+  click.name = "first-run";
+  GetTracker()->trackClick(click, PkContextProperties());
+  ReleaseTracker();
+  for (const auto& folder : {cache, cache / "PKLocal", analytics}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+  const std::string ini = (analytics / "Velmora.downloader_PKSConfigure.ini").string();
+  const std::wstring id = Platform::GetProfileString(L"Base", L"DistinctId", L"", Utils::Utf8ToWide(ini));
+  EXPECT_TRUE(analytics_test::IsGuidText(Utils::WideToUtf8(id)));
+  EXPECT_THAT(ReadFile(analytics / "PKSRecords.txt"), HasSubstr("first-run"));
+
+  // The next run is the same installation and delivers what the first one kept.
+  collector_.SetResponseStatus(200);
+  InitTracker(config);
+  EXPECT_EQ(Platform::GetProfileString(L"Base", L"DistinctId", L"", Utils::Utf8ToWide(ini)), id);
+  click.name = "second-run";
+  GetTracker()->trackClick(click, PkContextProperties());
+  GetTracker()->trackCrash("second-run");
+  const auto delivered = Delivered(3);
+  ASSERT_EQ(delivered.size(), 3u);
+  EXPECT_THAT(delivered[0], HasSubstr("first-run"));
 }
 
 TEST_F(TrackerIdentity, LoginSwitchesTheIdentityUntilTheCollectorChanges) {

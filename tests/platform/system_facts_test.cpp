@@ -53,6 +53,22 @@ TEST(FileSystem, CopyKeepsBytesAndModeAndRefusesItself) {
   EXPECT_FALSE(Platform::CopyOneFile((folder / "missing").wstring(), target.wstring()));
 }
 
+TEST(FileSystem, APrivateChainCreatesEveryMissingFolderForTheUserAlone) {
+  namespace fs = std::filesystem;
+  ScratchFolder folder;
+  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const fs::path deep = folder / "a" / "b" / "c";
+  EXPECT_TRUE(Platform::CreatePrivateDirectoryChain(deep.wstring()));
+  EXPECT_TRUE(Platform::CreatePrivateDirectoryChain(deep.wstring() + L"/"));  // exists: fine
+  for (const fs::path& created : {folder / "a", folder / "a" / "b", deep})
+    EXPECT_EQ(fs::status(created).permissions() & fs::perms::all, fs::perms::owner_all) << created;
+  // A folder that was there keeps its own permissions.
+  EXPECT_EQ(fs::status(folder.Path()).permissions() & fs::perms::group_read, fs::perms::group_read);
+  folder.Write("file", "1");
+  EXPECT_FALSE(Platform::CreatePrivateDirectoryChain((folder / "file" / "below").wstring()));
+  EXPECT_FALSE(Platform::CreatePrivateDirectoryChain(L""));
+}
+
 TEST(FileSystem, ExistenceCreationRenameAndDelete) {
   ScratchFolder folder;
   const std::wstring dir = (folder / "d").wstring();

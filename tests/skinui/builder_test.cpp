@@ -161,6 +161,42 @@ TEST_F(Builder, IncludeBuildsAnotherFileIntoTheCurrentParent) {
   CSkinResources::Reset();
 }
 
+TEST_F(Builder, AWindowThatAsksForTooManyBuildsFailsAsAWhole) {
+  SkinTest::TempDir dir;
+  // 88 bytes within the per-level limits that would ask for 1000^16 builds.
+  const std::string selfIncluding =
+      "<Window><VerticalLayout><Include source=\"a.xml\" count=\"1000\"/></VerticalLayout></Window>";
+  ASSERT_EQ(selfIncluding.size(), 88u);
+  SkinTest::WriteFile(dir.Path() / "a.xml", selfIncluding);
+  // Loads that build no control count too.
+  SkinTest::WriteFile(dir.Path() / "b.xml", "<Window><Include source=\"b.xml\" count=\"1000\"/></Window>");
+  SkinTest::WriteFile(dir.Path() / "row.xml",
+                      "<Window><Button/><Button/><Button/><Button/><Button/></Window>");
+  CSkinResources::Reset();
+  CSkinResources::SetResourceDirectory(dir.WidePath());
+
+  CSkinBuilder selfBuilder;
+  EXPECT_EQ(selfBuilder.Create(L"a.xml", L"", &callback_, &host_), nullptr);
+  CSkinBuilder emptyBuilder;
+  EXPECT_EQ(emptyBuilder.Create(L"b.xml", L"", &callback_, &host_), nullptr);
+
+  // Into a caller's container: what the failed build added is taken out again.
+  CControlUI* root = Build(L"<Window><VerticalLayout><Control name=\"kept\"/></VerticalLayout></Window>");
+  ASSERT_TRUE(root);
+  CSkinBuilder intoParent;
+  EXPECT_EQ(intoParent.Create(L"<Window><Control/><Include source=\"a.xml\"/></Window>", L"", &callback_, &host_, root),
+            nullptr);
+  auto* items = static_cast<IContainerUI*>(root->GetInterface(L"IContainer"));
+  ASSERT_EQ(items->GetCount(), 1);
+  EXPECT_EQ(items->GetItemAt(0)->GetName(), L"kept");
+
+  // A large but finite window stays within the budget (5000 buttons, 1000 loads), and the budget is per window.
+  CControlUI* wide = Build(L"<Window><VerticalLayout><Include source=\"row.xml\" count=\"1000\"/></VerticalLayout></Window>");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(static_cast<IContainerUI*>(wide->GetInterface(L"IContainer"))->GetCount(), 5000);
+  CSkinResources::Reset();
+}
+
 TEST_F(Builder, ElementFromAModuleResourceById) {
   static const char kMarkup[] = "<Window size=\"10,20\"><Label name=\"fromres\"/></Window>";
   Platform::RegisterModuleResource(L"xml", 4242, reinterpret_cast<const uint8_t*>(kMarkup), sizeof kMarkup - 1);

@@ -2,6 +2,8 @@
 // images, the disk fallback and undecodable data.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 
 #include "skin_test_support.h"
@@ -30,6 +32,53 @@ std::string Png(const std::vector<uint8_t>& rgba, int width, int height) {
 
 SkinImagePtr Decode(const std::string& bytes, uint32_t mask = 0) {
   return DecodeSkinImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), mask);
+}
+
+std::string BigEndian32(uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+// One PNG chunk; `declaredLength` overrides the length field.
+std::string Chunk(const std::string& type, const std::string& data, int64_t declaredLength = -1) {
+  const std::string typed = type + data;
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+  return BigEndian32(declaredLength < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(declaredLength)) +
+         typed + BigEndian32(crc);
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string Header(uint32_t width, uint32_t height, int bitDepth, int colorType) {
+  return Chunk("IHDR", BigEndian32(width) + BigEndian32(height) +
+                           std::string{static_cast<char>(bitDepth), static_cast<char>(colorType), 0, 0, 0});
+}
+
+// `zeroBytes` zero bytes as one zlib stream, produced without holding them.
+std::string DeflatedZeros(size_t zeroBytes) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, Z_BEST_SPEED), Z_OK);
+  static const std::vector<unsigned char> zeros(1 << 20);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (size_t left = zeroBytes;;) {
+    const size_t now = std::min(left, zeros.size());
+    left -= now;
+    stream.next_in = const_cast<unsigned char*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(now);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int result;
+    do {
+      stream.next_out = buffer.data();
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      result = deflate(&stream, flush);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - stream.avail_out);
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  return out;
 }
 
 TEST(SkinImage, PremultipliesTranslucentPixelsAndCopiesOpaqueOnes) {
@@ -66,6 +115,51 @@ TEST(SkinImage, UndecodableOrMissingImagesGiveNothing) {
   SkinTest::UseEmbeddedArchive();
   EXPECT_FALSE(LoadSkinImage(L"res\\common\\minbtn4.png", L"", 0));
   EXPECT_TRUE(LoadSkinImage(L"res\\common\\minbtn1.png", L"", 0));
+}
+
+TEST(SkinImage, OnlyPngIsDecoded) {
+  std::string bmp;
+  const std::vector<uint8_t> pixel = {1, 2, 3, 255};
+  stbi_write_bmp_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+                         &bmp, 1, 1, 4, pixel.data());
+  // This JPEG header once made the Huffman setup write past its table.
+  const std::string jpeg("\xff\xd8\xff\xc4\xff\x00\x00\x60\xb0", 9);
+  EXPECT_FALSE(Decode(bmp));
+  EXPECT_FALSE(Decode(jpeg));
+  EXPECT_TRUE(Decode(Png(pixel, 1, 1)));
+}
+
+TEST(SkinImage, AChunkLongerThanTheInputIsRefusedBeforeTheDecoderSizesABuffer) {
+  const std::string png = kPngSignature + Header(1, 1, 8, 6) + Chunk("IDAT", "", 0x80000000).substr(0, 12);
+  ASSERT_EQ(png.size(), 45u);
+  EXPECT_FALSE(Decode(png));
+  EXPECT_LT(LastDecodePeakBytes(), 1u << 20);
+
+  const std::string whole = Png({1, 2, 3, 255}, 1, 1);
+  EXPECT_FALSE(Decode(whole.substr(0, whole.size() - 1)));  // IEND cut short
+  EXPECT_TRUE(Decode(whole + "trailing bytes"));
+
+  // An empty first IDAT made the decoder copy into a buffer it had not made yet (found by fuzzing).
+  const std::string rows = DeflatedZeros(2 * (1 + 2 * 4));
+  EXPECT_TRUE(Decode(kPngSignature + Header(2, 2, 8, 6) + Chunk("IDAT", rows) + Chunk("IEND", "")));
+  EXPECT_FALSE(Decode(kPngSignature + Header(2, 2, 8, 6) + Chunk("IDAT", "") + Chunk("IDAT", rows) + Chunk("IEND", "")));
+}
+
+TEST(SkinImage, TheLargestLegalImageFitsTheDecoderBudgetAndAnInflationBombDoesNot) {
+  // 4096x4096 at 16 bits per RGBA channel: each row a filter byte and 8 bytes per pixel.
+  const std::string deep = kPngSignature + Header(4096, 4096, 16, 6) +
+                           Chunk("IDAT", DeflatedZeros(size_t{4096} * (1 + 4096 * 8))) + Chunk("IEND", "");
+  const SkinImagePtr image = Decode(deep);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 4096);
+  EXPECT_EQ(image->pixels.back(), 0u);
+  EXPECT_LT(LastDecodePeakBytes(), kMaxDecodeBytes);
+
+  // A small grey image whose data inflates far beyond what it needs.
+  const std::string bomb = kPngSignature + Header(64, 64, 8, 0) +
+                           Chunk("IDAT", DeflatedZeros(kMaxDecodeBytes + 1)) + Chunk("IEND", "");
+  EXPECT_FALSE(Decode(bomb));
+  EXPECT_LE(LastDecodePeakBytes(), kMaxDecodeBytes);
 }
 
 TEST(SkinImage, ImageMissingFromTheArchiveIsReadFromTheGivenPath) {

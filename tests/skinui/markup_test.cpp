@@ -96,6 +96,12 @@ TEST(SkinMarkup, ResolvesTheFiveEntitiesAndKeepsAnythingElse) {
   EXPECT_EQ(label.GetAttributeValue(L"b"), L"<>\"'");
   EXPECT_EQ(label.GetAttributeValue(L"c"), L"&abc; &amp x");
   EXPECT_EQ(label.GetValue(), L"  keep  & ");
+
+  // Entities and closing tags cut off by the end of the text: nothing past the end is read.
+  for (const wchar_t* cut : {L"<L a=\"&", L"<L a=\"&&&&", L"<L a=\"&am", L"<L a=\"&quot", L"<Label><Button/></L"}) {
+    CSkinMarkup unfinished;
+    EXPECT_FALSE(unfinished.Load(cut)) << cut;
+  }
 }
 
 TEST(SkinMarkup, KeepsAtMost64AttributesOfAnElement) {

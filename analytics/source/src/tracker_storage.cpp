@@ -43,13 +43,8 @@ std::wstring DefaultBaseFolder() {
 bool CreateFoldersAlong(std::wstring path) {
   path = WithTrailingSeparator(NormalizeSeparators(path));
   if (Platform::DirectoryExists(path)) return true;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != kSep) continue;
-    const std::wstring prefix = path.substr(0, i + 1);
-    if (prefix.size() == 1) continue;  // the root
-    if (!Platform::DirectoryExists(prefix) && !Platform::CreateOneDirectory(prefix)) return false;
-  }
-  return true;
+  // The identity and the unsent records are the user's own.
+  return Platform::CreatePrivateDirectoryChain(path);
 }
 
 AnalyticsPaths ResolveAnalyticsPaths(const std::wstring& executablePath, const std::wstring& baseFolder,
@@ -65,16 +60,14 @@ AnalyticsPaths ResolveAnalyticsPaths(const std::wstring& executablePath, const s
   AnalyticsPaths paths;
   const size_t lastSep = configured.rfind(kSep);
   if (configured.empty() || lastSep == std::wstring::npos) {
-    const std::wstring local = baseFolder + kSep + L"PKLocal" + kSep;
-    if (!Platform::DirectoryExists(local)) Platform::CreateOneDirectory(local);
-    paths.folder = local + appName + kSep;
-    if (!Platform::DirectoryExists(paths.folder)) Platform::CreateOneDirectory(paths.folder);
+    // On a fresh account even the base folder may not exist yet.
+    paths.folder = baseFolder + kSep + L"PKLocal" + kSep + appName + kSep;
+    CreateFoldersAlong(paths.folder);
     paths.configIni = paths.folder + appName + L"_PKSConfigure.ini";
     return paths;
   }
   paths.configIni = configured;
   paths.folder = configured.substr(0, lastSep);
-  if (!Platform::DirectoryExists(paths.folder)) Platform::CreateOneDirectory(paths.folder);
   CreateFoldersAlong(paths.folder);
   paths.folder = WithTrailingSeparator(paths.folder);
   return paths;
