@@ -6,7 +6,7 @@
 
 #include "fuzz/stored_7z.h"
 #include "skinui/skin_resources.h"
-#include "utils/language/language_table.h"
+#include "skinui/language/language_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 256 * 1024) return 0;
