@@ -11,7 +11,7 @@ constexpr const wchar_t* kKey = L"Software\\PelkoSoft\\Velmora";
 
 TEST(RegistryStore, ValuesRoundTripExactly) {
   ScratchFolder folder;
-  EnvOverride config("XDG_CONFIG_HOME", folder.Path().c_str());
+  EnvOverride config("XDG_CONFIG_HOME", folder.Path().string().c_str());
   const std::wstring values[] = {L"C:\\Program Files\\Velmora", L"  padded  ", L"\"quoted\"", L"", L"a=b;c",
                                  L"\u4E2D\u6587"};
   for (const std::wstring& value : values) {
@@ -26,7 +26,7 @@ TEST(RegistryStore, ValuesRoundTripExactly) {
 
 TEST(RegistryStore, MissingAndUnusableKeys) {
   ScratchFolder folder;
-  EnvOverride config("XDG_CONFIG_HOME", folder.Path().c_str());
+  EnvOverride config("XDG_CONFIG_HOME", folder.Path().string().c_str());
   EXPECT_FALSE(Platform::ReadUserRegistryString(kKey, L"InstallPath").has_value());
   ASSERT_TRUE(Platform::WriteUserRegistryString(kKey, L"Other", L"1"));
   EXPECT_FALSE(Platform::ReadUserRegistryString(kKey, L"InstallPath").has_value());

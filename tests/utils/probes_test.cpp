@@ -68,7 +68,7 @@ TEST(NewGuidHex, LayoutWithLowercaseThirdPart) {
 
 TEST(PelkoTempDir, CreatesThePrivateFolderOnceAndReusesIt) {
   ScratchFolder temp;
-  EnvOverride tmpdir("TMPDIR", temp.Path().c_str());
+  EnvOverride tmpdir("TMPDIR", temp.Path().string().c_str());
   const std::wstring expected = (temp.Path() / "~PelkoTemp.92482B06FB471E17").wstring() + L"/";
   EXPECT_EQ(Utils::PelkoTempDir(), expected);
   wchar_t buffer[Utils::kMaxPathChars] = L"untouched";
@@ -78,7 +78,7 @@ TEST(PelkoTempDir, CreatesThePrivateFolderOnceAndReusesIt) {
 
 TEST(PelkoTempDir, RefusesAFolderOthersCanWrite) {
   ScratchFolder temp;
-  EnvOverride tmpdir("TMPDIR", temp.Path().c_str());
+  EnvOverride tmpdir("TMPDIR", temp.Path().string().c_str());
   const fs::path planted = temp / "~PelkoTemp.92482B06FB471E17";
   fs::create_directory(planted);
   fs::permissions(planted, fs::perms::all);
@@ -107,7 +107,7 @@ TEST(CreateDirectories, CreatesEveryLevelAndRespectsTheLimit) {
 
 TEST(InstanceLock, NameCarriesTheFixedPrefix) {
   ScratchFolder runtime;
-  EnvOverride runtimeDir("XDG_RUNTIME_DIR", runtime.Path().c_str());
+  EnvOverride runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string().c_str());
   Utils::InstanceLock lock(L"Installer_Velmora");
   EXPECT_FALSE(lock.Held());
   ASSERT_TRUE(lock.Acquire());
