@@ -62,7 +62,7 @@ bool RenameFile(const std::wstring& from, const std::wstring& to) {
 }
 
 // Windows runs any file with an executable's name; nothing to set.
-bool MakeExecutableForOwner(const std::wstring& path) { return FileExists(path); }
+bool MakeExecutableForOwner(const std::wstring& path) { return PathExists(path); }
 
 int64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
