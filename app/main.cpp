@@ -8,6 +8,7 @@
 #include "app/installer_settings.h"
 #include "app/silent_install.h"
 #include "download/curl_global.h"
+#include "platform/console_output.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
 #include "utils/system_probes.h"
@@ -31,6 +32,9 @@ int main() {
   Utils::ArgumentMap options;
   options.ParseTokens(arguments);
   if (options.Has(L"-silent")) {
+    // Stage lines go to the caller's console or redirected output (Windows: a
+    // GUI-subsystem program has no console of its own).
+    Platform::ConnectStandardOutput();
     exitCode = RunSilentInstall(SilentOptionsFromArguments(options), stdout, stderr);
   } else {
     std::fputs("velmora-setup: the installer window is not available yet; use -silent [-instdir=DIR] "

@@ -20,6 +20,9 @@ extern const wchar_t kOtherSeparator;
 
 // Either separator (how typed folders and stored paths are read).
 bool IsAnySeparator(wchar_t c);
+// A separator by the platform's own rules: POSIX "/" only (a backslash is
+// part of a name there), Windows either.
+bool IsPlatformSeparator(wchar_t c);
 // `folder` + separator + `name`; no second separator when `folder` already
 // ends with one.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);

@@ -76,14 +76,15 @@ int PelkoTempDir(wchar_t* buffer) {
 
 bool CreateDirectories(const std::wstring& path) {
   if (path.empty() || path.size() > kMaxPathChars) return false;
-  for (size_t at = path.find(Platform::kPathSeparator); at != std::wstring::npos;
-       at = path.find(Platform::kPathSeparator, at + 1)) {
+  // Typed paths may use either separator ("C:\\Users/me/Velmora" on Windows).
+  for (size_t at = 0; at < path.size(); ++at) {
+    if (!Platform::IsPlatformSeparator(path[at])) continue;
     const std::wstring prefix = path.substr(0, at + 1);
     // The root ("/") always exists; creating it would fail.
     if (prefix.size() > 1 && !Platform::DirectoryExists(prefix) && !Platform::CreateOneDirectory(prefix))
       return false;
   }
-  if (path.back() != Platform::kPathSeparator && !Platform::DirectoryExists(path) &&
+  if (!Platform::IsPlatformSeparator(path.back()) && !Platform::DirectoryExists(path) &&
       !Platform::CreateOneDirectory(path))
     return false;
   return true;

@@ -13,6 +13,7 @@ const wchar_t kPathSeparator = L'/';
 const wchar_t kOtherSeparator = L'\\';
 
 bool IsAnySeparator(wchar_t c) { return c == kPathSeparator || c == kOtherSeparator; }
+bool IsPlatformSeparator(wchar_t c) { return c == kPathSeparator; }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   if (!folder.empty() && IsAnySeparator(folder.back())) return folder + name;

@@ -6,7 +6,9 @@
 
 namespace Platform {
 
-std::wstring MultiByteToWide(const std::string& text, unsigned codePage) {
+std::wstring MultiByteToWide(const std::string& input, unsigned codePage) {
+  // As on POSIX, the text ends at an embedded zero.
+  const std::string text = input.substr(0, input.find('\0'));
   if (text.empty()) return std::wstring();
   const int length = static_cast<int>(text.size());
   const int needed = ::MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);

@@ -1,11 +1,16 @@
 // Private-profile INI files on Windows: the system's own reader and writer.
 // Writes that would inject keys or sections (line breaks, "=" in a key, "]"
 // in a section name) are refused, as on every platform.
+#include "platform/private_profile.h"
+
 #include <windows.h>
 
 #include <vector>
 
-#include "platform/private_profile.h"
+// The system's own names, not ours.
+#undef GetProfileString
+#undef GetProfileInt
+#undef WriteProfileString
 
 namespace Platform {
 namespace {

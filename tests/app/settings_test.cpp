@@ -7,6 +7,7 @@
 
 #include "platform/os_version.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ TEST(InstallerSettings, WindowsVersionNames) {
 }
 
 TEST(InstallerSettings, ProcessRecordAndOsName) {
+  SKIP_ON_WINDOWS("expects the Linux probes' answers (OS name \"Linux\", a process name without \".exe\")");
   InstallerSettings& settings = Settings();
   EXPECT_EQ(&settings, &Settings());
   EXPECT_EQ(settings.installerFileName, L"settings_test");  // the running executable's name

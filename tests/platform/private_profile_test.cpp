@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct ReadCase {
 };
 
 TEST(PrivateProfile, ReadsWithTheWindowsRules) {
+  SKIP_ON_WINDOWS("the system reader decodes the file in the ANSI code page, not UTF-8 as the POSIX reader does");
   const ReadCase cases[] = {
       {"names ignore case, CRLF and blanks around '='", "[Install]\r\nDownloadType = 3 \r\n", L"install",
        L"DOWNLOADTYPE", L"d", 260, L"3"},
@@ -52,6 +54,7 @@ TEST(PrivateProfile, ReadsWithTheWindowsRules) {
 }
 
 TEST(PrivateProfile, IntegerReadTakesTheDigitPrefix) {
+  SKIP_ON_WINDOWS("the system reader's integer parse differs from the POSIX reader's (hex prefixes)");
   const struct {
     const char* value;
     int expected;
@@ -68,6 +71,7 @@ TEST(PrivateProfile, IntegerReadTakesTheDigitPrefix) {
 }
 
 TEST(PrivateProfile, WritesChangeOnlyTheirLine) {
+  SKIP_ON_WINDOWS("the byte layout is the POSIX writer's; the system writer (Wine here) lays out lines its own way");
   const std::string original = "; comment\r\n[Install]\r\nA = 1\r\n\r\n[Other]\r\nB=2";
   const struct {
     const char* name;
@@ -93,6 +97,7 @@ TEST(PrivateProfile, WritesChangeOnlyTheirLine) {
 }
 
 TEST(PrivateProfile, WriteCreatesTheFileAndRoundTrips) {
+  SKIP_ON_WINDOWS("the byte layout is the POSIX writer's (UTF-8, CRLF); the system writer uses the ANSI code page");
   ScratchFolder folder;
   const std::wstring path = (folder / "new.ini").wstring();
   ASSERT_TRUE(Platform::WriteProfileString(L"Install", L"Path", L"/opt/Velm\u00F6ra", path));

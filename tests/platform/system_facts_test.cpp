@@ -14,6 +14,7 @@
 #include "platform/process_info.h"
 #include "tests/support/env_override.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using Platform::KnownFolder;
 namespace fs = std::filesystem;
 
 TEST(KnownFolders, FollowTheDocumentedMapping) {
+  SKIP_ON_WINDOWS("the XDG mapping is the POSIX implementation; Windows asks SHGetFolderPathW");
   EnvOverride home("HOME", "/home/tester");
   EnvOverride data("XDG_DATA_HOME", nullptr);
   EnvOverride cache("XDG_CACHE_HOME", "relative/ignored");
@@ -40,6 +42,7 @@ TEST(KnownFolders, FollowTheDocumentedMapping) {
 }
 
 TEST(FileSystem, CopyKeepsBytesAndModeAndRefusesItself) {
+  SKIP_ON_WINDOWS("POSIX mode bits do not exist on Windows");
   ScratchFolder folder;
   const fs::path source = folder.Write("tool", std::string("\x7F" "ELF\0payload", 11));
   fs::permissions(source, fs::perms::owner_all);
@@ -89,6 +92,7 @@ TEST(FileSystem, ExistenceCreationRenameAndDelete) {
 }
 
 TEST(FileSystem, PrivateDirectoryRefusesFoldersOthersCanWrite) {
+  SKIP_ON_WINDOWS("POSIX ownership and mode bits (and directory symlinks, which Wine cannot make)");
   ScratchFolder folder;
   const fs::path mine = folder / "mine";
   EXPECT_TRUE(Platform::CreatePrivateDirectory(mine.wstring()));
@@ -116,7 +120,7 @@ TEST(FileSystem, DiskSpaceOfAFolderAndOfNothing) {
 
 TEST(ProcessLookup, FindsTheRunningTestByNameInAnyCase) {
   std::wstring own = Platform::ExecutablePath();
-  own = own.substr(own.rfind(L'/') + 1);
+  own = Platform::FileNameOf(own);
   ASSERT_FALSE(own.empty());
   std::wstring upper = own;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return std::towupper(c); });
@@ -127,6 +131,7 @@ TEST(ProcessLookup, FindsTheRunningTestByNameInAnyCase) {
 }
 
 TEST(Accounts, SessionUserAndAdministrators) {
+  SKIP_ON_WINDOWS("the account names are the POSIX ones (root, sudo group)");
   std::wstring user;
   ASSERT_TRUE(Platform::ConsoleUserName(user));
   EXPECT_FALSE(user.empty());
@@ -144,6 +149,7 @@ TEST(Guid, RandomVersionFourWithTheStandardVariant) {
 }
 
 TEST(OsVersion, LinuxNamesItsKernel) {
+  SKIP_ON_WINDOWS("names the Linux kernel");
   EXPECT_FALSE(Platform::IsWindows());
   EXPECT_EQ(Platform::OsFamilyName(), L"Linux");
   EXPECT_FALSE(Platform::KernelRelease().empty());

@@ -12,6 +12,7 @@
 #include "skinui/skin_archive.h"
 #include "skinui/skin_image.h"
 #include "skinui/skin_resources.h"
+#include "tests/support/target_platform.h"
 
 namespace SkinUI {
 namespace {
@@ -135,7 +136,7 @@ TEST(SkinArchive, WindowPreparationOpensTheResourceArchiveNamedByTheWindow) {
   EXPECT_TRUE(CSkinResources::KeptArchive());
   const std::wstring& directory = CSkinResources::ResourceDirectory();
   ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(directory.back(), L'/');  // the executable's folder
+  EXPECT_EQ(directory.back(), Platform::kPathSeparator);  // the executable's folder
   CSkinResources::Reset();
 }
 
@@ -143,6 +144,7 @@ TEST(SkinArchive, WindowPreparationOpensTheResourceArchiveNamedByTheWindow) {
 class SkinFileReads : public ::testing::Test {
  protected:
   void SetUp() override {
+    SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
     const auto content = dir_.Path() / "content";
     SkinTest::WriteFile(content / "exact.xml", std::string(kMaxSkinFileSize, '<'));
     SkinTest::WriteFile(content / "over.xml", std::string(kMaxSkinFileSize + 1, '<'));

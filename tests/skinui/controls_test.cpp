@@ -15,6 +15,7 @@
 #include "skinui/layouts/tab_layout.h"
 #include "skinui/skin_builder.h"
 #include "skinui/window_host.h"
+#include "tests/support/target_platform.h"
 
 namespace SkinUI {
 namespace {
@@ -103,6 +104,7 @@ TEST_F(Controls, InsetPaddingChildPaddingAndAlignment) {
 }
 
 TEST_F(Controls, LabelWithoutHeightIsAsHighAsItsFontPlusEight) {
+  SKIP_ON_WINDOWS("checks the Linux font choice (WenQuanYi); Windows has no font engine yet");
   Build(L"<VerticalLayout><Label name=\"l\" text=\"温馨提示\" textpadding=\"0,2,0,3\"/>"
         L"<Label name=\"v1\" valign=\"center\"/><Label name=\"v2\" valign=\"bottom\"/><Control/></VerticalLayout>",
         SkinSize{200, 200});

@@ -6,6 +6,7 @@
 #include "skinui/multi_language.h"
 #include "skinui/window_host.h"
 #include "skinui/language/language_table.h"
+#include "tests/support/target_platform.h"
 
 namespace Utils {
 namespace {
@@ -41,6 +42,7 @@ TEST_F(LanguageTable, ThisSkinHasNoTableSoNothingIsLoaded) {
 }
 
 TEST_F(LanguageTable, FillsTheStringTableForTheChosenLocale) {
+  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
   UseArchiveWithTable(
       "[{\"id\":104,\"en-US\":\"Not enough space\",\"ja-JP\":\"\xE5\xAE\xB9\xE9\x87\x8F\xE4\xB8\x8D\xE8\xB6\xB3\"},"
       "{\"id\":\"bad\",\"ja-JP\":\"skipped\"},{\"id\":7,\"ja-JP\":42},17]");
@@ -56,6 +58,7 @@ TEST_F(LanguageTable, FillsTheStringTableForTheChosenLocale) {
 }
 
 TEST_F(LanguageTable, ConfiguredLanguageComesFromConfigIni) {
+  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
   UseArchiveWithTable("[{\"id\":1,\"en-US\":\"one\",\"zh-TW\":\"\xE4\xB8\x80\"}]");
   SkinTest::WriteFile(dir_.Path() / "install" / "config.ini", "[Install]\nLanguage=zh-TW\n");
   SkinTest::WriteFile(dir_.Path() / "other" / "config.ini", "[Install]\nPath=x\n");
@@ -70,6 +73,7 @@ TEST_F(LanguageTable, ConfiguredLanguageComesFromConfigIni) {
 }
 
 TEST_F(LanguageTable, EmptyOrBrokenTablesChangeNothing) {
+  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
   SkinUI::SetMultiLanguageText(104, L"kept");
   UseArchiveWithTable("{ not json");
   EXPECT_EQ(LoadLanguageTable(1, L""), 1);

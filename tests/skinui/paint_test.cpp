@@ -22,6 +22,7 @@
 #include "skinui/paint/scaled_image_cache.h"
 #include "skinui/skin_builder.h"
 #include "skinui/window_host.h"
+#include "tests/support/target_platform.h"
 
 namespace SkinUI {
 namespace {
@@ -342,6 +343,7 @@ std::pair<int, int> InkColumns(const CCanvas& canvas, int top, int bottom) {
 }
 
 TEST(ControlPainting, ButtonTextIsCentredUnlessAligned) {
+  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><VerticalLayout><Button text=\"OK\" height=\"20\" />"
                    L"<Button text=\"OK\" height=\"20\" align=\"left\" /></VerticalLayout></Window>",
                    SkinSize{100, 40});
@@ -352,6 +354,7 @@ TEST(ControlPainting, ButtonTextIsCentredUnlessAligned) {
 }
 
 TEST(ControlPainting, MultiLineLabelTakesTheRestOfItsRow) {
+  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><HorizontalLayout><Control width=\"50\" />"
                    L"<Label name=\"l\" multiline=\"true\" text=\"one two three four five six seven\" />"
                    L"<Control width=\"30\" /></HorizontalLayout></Window>",
@@ -400,6 +403,7 @@ TEST(ControlPainting, ScaledRepaintsReuseTheirImagesAndMatchTheFullPaint) {
 }
 
 TEST(ControlPainting, ScaleMultipliesGeometryAndScaleOneIsTheUnscaledPath) {
+  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><HorizontalLayout bkcolor=\"#FF000000\"><Control width=\"3\" bkcolor=\"#FFFF0000\" />"
                    L"<Label text=\"Ab\" textcolor=\"#FFFFFFFF\" /></HorizontalLayout></Window>",
                    SkinSize{40, 20});

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/environment.h"
+
 class EnvOverride {
  public:
   EnvOverride(const char* name, const char* value) : name_(name) {
@@ -17,8 +19,7 @@ class EnvOverride {
 
  private:
   void Apply(const char* value) {
-    if (value != nullptr) ::setenv(name_.c_str(), value, 1);
-    else ::unsetenv(name_.c_str());
+    Platform::SetEnvironmentValue(name_.c_str(), value);
   }
   std::string name_;
   std::optional<std::string> old_;

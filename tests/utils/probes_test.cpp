@@ -7,6 +7,7 @@
 #include "tests/support/env_override.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST(NewGuidHex, LayoutWithLowercaseThirdPart) {
 }
 
 TEST(PelkoTempDir, CreatesThePrivateFolderOnceAndReusesIt) {
+  SKIP_ON_WINDOWS("TMPDIR is the POSIX temp variable; Windows takes GetTempPathW");
   ScratchFolder temp;
-  EnvOverride tmpdir("TMPDIR", temp.Path().c_str());
+  EnvOverride tmpdir("TMPDIR", temp.Path().string().c_str());
   const std::wstring expected = (temp.Path() / "~PelkoTemp.92482B06FB471E17").wstring() + L"/";
   EXPECT_EQ(Utils::PelkoTempDir(), expected);
   wchar_t buffer[Utils::kMaxPathChars] = L"untouched";
@@ -77,8 +79,9 @@ TEST(PelkoTempDir, CreatesThePrivateFolderOnceAndReusesIt) {
 }
 
 TEST(PelkoTempDir, RefusesAFolderOthersCanWrite) {
+  SKIP_ON_WINDOWS("POSIX ownership and mode bits");
   ScratchFolder temp;
-  EnvOverride tmpdir("TMPDIR", temp.Path().c_str());
+  EnvOverride tmpdir("TMPDIR", temp.Path().string().c_str());
   const fs::path planted = temp / "~PelkoTemp.92482B06FB471E17";
   fs::create_directory(planted);
   fs::permissions(planted, fs::perms::all);
@@ -106,8 +109,9 @@ TEST(CreateDirectories, CreatesEveryLevelAndRespectsTheLimit) {
 }
 
 TEST(InstanceLock, NameCarriesTheFixedPrefix) {
+  SKIP_ON_WINDOWS("looks for the POSIX lock file; Windows holds a named mutex");
   ScratchFolder runtime;
-  EnvOverride runtimeDir("XDG_RUNTIME_DIR", runtime.Path().c_str());
+  EnvOverride runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string().c_str());
   Utils::InstanceLock lock(L"Installer_Velmora");
   EXPECT_FALSE(lock.Held());
   ASSERT_TRUE(lock.Acquire());

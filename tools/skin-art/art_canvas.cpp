@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/text_engine.h"
 
@@ -130,7 +131,7 @@ void Canvas::Text(const std::wstring& text, int size, bool bold, float cx, float
   }
 }
 
-bool Canvas::WritePng(const std::string& path) const {
+std::vector<uint8_t> Canvas::Rgba() const {
   std::vector<uint8_t> rgba(pixels_.size() * 4);
   for (size_t i = 0; i < pixels_.size(); ++i) {
     const Color& c = pixels_[i];
@@ -139,7 +140,50 @@ bool Canvas::WritePng(const std::string& path) const {
     rgba[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
     rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
   }
+  return rgba;
+}
+
+bool Canvas::WritePng(const std::string& path) const {
+  const std::vector<uint8_t> rgba = Rgba();
   return stbi_write_png(path.c_str(), width_, height_, 4, rgba.data(), width_ * 4) != 0;
+}
+
+namespace {
+
+void AppendPng(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+bool Canvas::WriteIco(const std::string& path) const {
+  if (width_ > 256 || height_ > 256) return false;
+  const std::vector<uint8_t> rgba = Rgba();
+  std::vector<uint8_t> png;
+  if (!stbi_write_png_to_func(AppendPng, &png, width_, height_, 4, rgba.data(), width_ * 4)) return false;
+  std::vector<uint8_t> ico;
+  PutLe(ico, 0, 2);  // reserved
+  PutLe(ico, 1, 2);  // an icon
+  PutLe(ico, 1, 2);  // one image
+  PutLe(ico, static_cast<uint32_t>(width_ & 0xFF), 1);  // 256 is written as 0
+  PutLe(ico, static_cast<uint32_t>(height_ & 0xFF), 1);
+  PutLe(ico, 0, 1);   // no palette
+  PutLe(ico, 0, 1);   // reserved
+  PutLe(ico, 1, 2);   // planes
+  PutLe(ico, 32, 2);  // bits per pixel
+  PutLe(ico, static_cast<uint32_t>(png.size()), 4);
+  PutLe(ico, 6 + 16, 4);  // the image follows this one entry
+  ico.insert(ico.end(), png.begin(), png.end());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(ico.data(), 1, ico.size(), file) == ico.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace SkinArt

@@ -36,8 +36,12 @@ class Canvas {
   void Text(const std::wstring& text, int size, bool bold, float cx, float cy, const Color& color);
 
   bool WritePng(const std::string& path) const;
+  // A one-image icon file (the image as PNG inside, as icons of 256 pixels
+  // are stored); the canvas must be at most 256 pixels wide and high.
+  bool WriteIco(const std::string& path) const;
 
  private:
+  std::vector<uint8_t> Rgba() const;  // 8-bit straight RGBA rows
   void Blend(int x, int y, const Color& color, float coverage);
 
   int width_;

@@ -1,5 +1,6 @@
 // skin-art OUTDIR: writes every image of the skin archive (res/...) into
-// OUTDIR. The output depends only on this code and the installed font, so
+// OUTDIR; skin-art --icon FILE: writes the executable's icon (256x256,
+// 32-bit). The output depends only on this code and the installed font, so
 // repeated builds give the same archive content.
 #include <cmath>
 #include <cstdio>
@@ -239,9 +240,21 @@ bool AnimationFrames() {
 
 }  // namespace
 
+// The product mark alone, filling the icon with a small margin.
+bool ProgramIcon(const std::string& path) {
+  Canvas icon(256, 256);
+  ProductMark(icon, 128, 128, 240);
+  if (!icon.WriteIco(path)) {
+    std::fprintf(stderr, "skin-art: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icon") return ProgramIcon(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: skin-art OUTDIR\n");
+    std::fprintf(stderr, "usage: skin-art OUTDIR | skin-art --icon FILE\n");
     return 2;
   }
   outDir = argv[1];

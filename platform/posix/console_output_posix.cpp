@@ -1,0 +1,7 @@
+#include "platform/console_output.h"
+
+namespace Platform {
+
+bool ConnectStandardOutput() { return true; }
+
+}  // namespace Platform

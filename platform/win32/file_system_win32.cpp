@@ -1,0 +1,75 @@
+// Files and folders on Windows: the wide file calls of the system.
+#include <windows.h>
+
+#include "platform/file_system.h"
+
+namespace Platform {
+namespace {
+
+DWORD AttributesOf(const std::wstring& path) {
+  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(path.c_str());
+}
+
+}  // namespace
+
+bool GetDiskSpace(const std::wstring& directory, DiskSpace& space, long& lastError) {
+  ULARGE_INTEGER caller{}, total{}, free{};
+  if (!::GetDiskFreeSpaceExW(directory.c_str(), &caller, &total, &free)) {
+    lastError = static_cast<long>(::GetLastError());
+    return false;
+  }
+  space.freeBytesForCaller = caller.QuadPart;
+  space.totalBytes = total.QuadPart;
+  space.totalFreeBytes = free.QuadPart;
+  lastError = 0;
+  return true;
+}
+
+bool FileExists(const std::wstring& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::wstring& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool PathExists(const std::wstring& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool CreateOneDirectory(const std::wstring& path) {
+  if (path.empty()) return false;
+  if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+  return ::GetLastError() == ERROR_ALREADY_EXISTS && DirectoryExists(path);
+}
+
+// The user's own temp folder is already closed to other users on Windows; a
+// reparse point (link) planted in its place is refused.
+bool CreatePrivateDirectory(const std::wstring& path) {
+  if (!CreateOneDirectory(path)) return false;
+  return (AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool DeleteOneFile(const std::wstring& path) { return !path.empty() && ::DeleteFileW(path.c_str()); }
+
+bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
+  return !from.empty() && !to.empty() && ::CopyFileW(from.c_str(), to.c_str(), FALSE);
+}
+
+bool RenameFile(const std::wstring& from, const std::wstring& to) {
+  return !from.empty() && !to.empty() && ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Windows runs any file with an executable's name; nothing to set.
+bool MakeExecutableForOwner(const std::wstring& path) { return PathExists(path); }
+
+int64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return -1;
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+}  // namespace Platform

@@ -1,0 +1,118 @@
+// Paths and files on Windows: "\" is the separator and "/" is read as one
+// too; names compare without case (ordinal, as the file system does); wide
+// paths go to the C runtime's wide calls unchanged.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "platform/paths.h"
+#include "platform/wide_text.h"
+
+namespace Platform {
+
+const wchar_t kPathSeparator = L'\\';
+const wchar_t kOtherSeparator = L'/';
+
+bool IsAnySeparator(wchar_t c) { return c == kPathSeparator || c == kOtherSeparator; }
+bool IsPlatformSeparator(wchar_t c) { return IsAnySeparator(c); }
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+  if (!folder.empty() && IsAnySeparator(folder.back())) return folder + name;
+  return folder + kPathSeparator + name;
+}
+
+std::wstring ParentFolder(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"\\/");
+  return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"\\/");
+  return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+std::wstring WithPlatformSeparators(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == kOtherSeparator) c = kPathSeparator;
+  }
+  return path;
+}
+
+namespace {
+
+std::vector<std::wstring> PathSteps(const std::wstring& path) {
+  std::vector<std::wstring> steps;
+  std::wstring step;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsAnySeparator(path[i])) {
+      if (!step.empty() && step != L".") steps.push_back(step);
+      step.clear();
+    } else {
+      step += path[i];
+    }
+  }
+  return steps;
+}
+
+bool SameStepIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// "C:" and "\" both start a rooted path.
+bool IsRooted(const std::wstring& path) {
+  return IsAnySeparator(path[0]) || (path.size() >= 2 && path[1] == L':');
+}
+
+}  // namespace
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  if (a.empty() || b.empty() || IsRooted(a) != IsRooted(b)) return false;
+  const std::vector<std::wstring> left = PathSteps(a);
+  const std::vector<std::wstring> right = PathSteps(b);
+  if (left.size() != right.size()) return false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (!SameStepIgnoringCase(left[i], right[i])) return false;
+  }
+  return true;
+}
+
+std::string ToFileSystemPath(const std::wstring& path) {
+  std::string narrow = WideToUtf8(path);
+  const size_t zero = narrow.find('\0');
+  if (zero != std::string::npos) narrow.resize(zero);
+  return narrow;
+}
+
+OwnedFile OpenFile(const std::wstring& path, const char* mode) {
+  if (path.empty() || path.find(L'\0') != std::wstring::npos) return nullptr;
+  std::wstring wideMode;
+  for (const char* c = mode; *c != '\0'; ++c) wideMode += static_cast<wchar_t>(*c);
+  return OwnedFile(::_wfopen(path.c_str(), wideMode.c_str()));
+}
+
+ReadFileStatus ReadWholeFile(const std::wstring& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  // Folders cannot be opened as files here, but a name may still be one.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return ReadFileStatus::CannotOpen;
+  OwnedFile file = OpenFile(path, "rb");
+  if (!file) return ReadFileStatus::CannotOpen;
+  uint8_t chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    if (bytes.size() + got > maxBytes) {
+      bytes.clear();
+      return ReadFileStatus::TooLarge;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  if (std::ferror(file.get())) {
+    bytes.clear();
+    return ReadFileStatus::ReadError;
+  }
+  return ReadFileStatus::Ok;
+}
+
+}  // namespace Platform
