@@ -51,6 +51,18 @@ bool CreatePrivateDirectory(const std::wstring& path) {
   return (AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// The folders under the user's profile inherit its access rules, which
+// already keep other users out; every step must end up a folder.
+bool CreatePrivateDirectoryChain(const std::wstring& path) {
+  if (path.empty()) return false;
+  for (size_t at = path.find_first_of(L"\\/", 1); at != std::wstring::npos; at = path.find_first_of(L"\\/", at + 1)) {
+    const std::wstring prefix = path.substr(0, at);
+    if (prefix.empty() || prefix.back() == L':') continue;  // "C:" is a drive, not a folder to create
+    if (!CreateOneDirectory(prefix)) return false;
+  }
+  return CreateOneDirectory(path);
+}
+
 bool DeleteOneFile(const std::wstring& path) { return !path.empty() && ::DeleteFileW(path.c_str()); }
 
 bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
