@@ -1,7 +1,6 @@
 #include "download/curl_downloader.h"
 
 #include "platform/file_system.h"
-#include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -14,6 +13,7 @@ CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url
       client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow, context.reportFailure),
       runner_([this] { dlThreadFun(); }) {
   Platform::DeleteOneFile(client_.GetFilePath(true));
+  client_.SetStallSeconds(timing.stallSeconds);
 }
 
 CCurlDownloader::~CCurlDownloader() {
@@ -50,7 +50,7 @@ void CCurlDownloader::dlThreadFun() {
 
   const std::string expected = Utils::UrlParentSegment(client_.RealUrl());
   if (expected.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(packagePath_);
+    const std::string& actual = client_.PackageDigest();
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
       if (retried_) {
