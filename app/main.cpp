@@ -10,6 +10,7 @@
 #include "download/curl_global.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
+#include "utils/log_file.h"
 #include "utils/system_probes.h"
 
 int main() {
@@ -24,6 +25,7 @@ int main() {
 
   const std::vector<std::wstring> arguments = Platform::ProcessArguments();
   Settings().ApplyArguments(arguments);
+  if (!Settings().LogFile.empty()) Utils::SetLogFile(Settings().LogFile);
 
   StartInstallerAnalytics(Settings().AnalyticsUrl);
 
