@@ -1,6 +1,7 @@
 #include "download/curl_downloader.h"
 
 #include "platform/file_system.h"
+#include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -50,7 +51,9 @@ void CCurlDownloader::dlThreadFun() {
 
   const std::string expected = Utils::UrlParentSegment(client_.RealUrl());
   if (expected.size() == 32) {
-    const std::string& actual = client_.PackageDigest();
+    // Hashed while it arrived; read back only when that digest failed.
+    std::string actual = client_.PackageDigest();
+    if (actual.empty()) actual = Utils::FileMd5Hex(packagePath_);
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
       if (retried_) {

@@ -348,7 +348,10 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
   engine->DeletePartFiles();
 
   if (engine->expectedDigest_.size() == 32) {
-    const std::string actual = parts[0]->digest ? parts[0]->digest->FinishHex() : std::string();
+    // Hashed while part 0 arrived and part 1 was joined; read back only
+    // when that digest failed.
+    std::string actual = parts[0]->digest ? parts[0]->digest->FinishHex() : std::string();
+    if (actual.empty()) actual = Utils::FileMd5Hex(engine->packagePath_);
     if (actual.size() == 32 && actual != engine->expectedDigest_) {
       engine->Emit(DL_CODE_NOTICE, 0.0, L"mtcurl文件md5校验失败");
       Platform::DeleteOneFile(engine->packagePath_);
