@@ -38,6 +38,7 @@ struct InstallerSettings {
   std::wstring InstCmd;
   // Where analytics posts its batches; empty keeps records in the data file.
   std::wstring AnalyticsUrl;
+  std::wstring LogFile;  // "-log=" / "LogFile": every log record also goes there; empty: off
   std::wstring DownloadUrl;
   int DownloadType = 1;
   bool IsCheckNet = false;

@@ -11,6 +11,7 @@
 #include "platform/console_output.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
+#include "utils/log_file.h"
 #include "utils/system_probes.h"
 
 int main() {
@@ -25,6 +26,7 @@ int main() {
 
   const std::vector<std::wstring> arguments = Platform::ProcessArguments();
   Settings().ApplyArguments(arguments);
+  if (!Settings().LogFile.empty()) Utils::SetLogFile(Settings().LogFile);
 
   StartInstallerAnalytics(Settings().AnalyticsUrl);
 

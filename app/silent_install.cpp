@@ -8,11 +8,18 @@
 #include "app/stage_event_queue.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
+#include "platform/file_system.h"
+#include "platform/interrupt_requests.h"
 #include "utils/text.h"
 
 namespace {
 
+// How often a silent run looks for an interrupt request while it waits.
+constexpr int kInterruptPollMs = 100;
+
 bool EndsAttempt(InstallFlow::Outcome outcome) { return outcome != InstallFlow::Outcome::Running; }
+
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath);
 
 }  // namespace
 
@@ -29,11 +36,28 @@ std::string SilentStageLine(int32_t code, double value, const std::wstring& text
 }
 
 int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::FILE* err) {
+  Platform::CatchInterruptRequests();
+  std::wstring packagePath;
+  const int exitCode = RunAttempt(options, out, err, packagePath);
+  // An interrupted attempt leaves no package behind; the engines have
+  // already removed their part files while they were destroyed.
+  if (Platform::InterruptRequested()) {
+    if (!packagePath.empty()) Platform::DeleteOneFile(packagePath);
+    std::fputs("velmora-setup: interrupted\n", err);
+    return kSilentFailed;
+  }
+  return exitCode;
+}
+
+namespace {
+
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath) {
   InstallationRecord record;
   record.ReadInstallRecord();
   const std::wstring defaultFolder = record.GetDefaultInstallPath();  // also probes the account flags
   const std::wstring folder = options.installDirectory.empty() ? defaultFolder : options.installDirectory;
 
+  packagePath = CDownloadInstaller::PackagePathFor(folder);
   StageEventQueue events;
   CDownloadInstaller orchestrator(events.Callback(), L"", L"", L"", true, true, true);
   orchestrator.SetDownloadTiming(options.timing);
@@ -54,7 +78,11 @@ int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::F
   flow.Begin();
 
   for (;;) {
-    const StageEvent event = events.Pop();
+    StageEvent event;
+    if (!events.PopFor(event, kInterruptPollMs)) {
+      if (Platform::InterruptRequested()) return kSilentFailed;  // the destructors abort and clean up
+      continue;
+    }
     const std::string line = SilentStageLine(event.code, event.value, event.text);
     std::fputs(line.c_str(), out);
     std::fflush(out);
@@ -62,3 +90,5 @@ int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::F
     if (EndsAttempt(outcome)) return outcome == InstallFlow::Outcome::Succeeded ? kSilentSucceeded : kSilentFailed;
   }
 }
+
+}  // namespace

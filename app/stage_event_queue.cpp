@@ -1,5 +1,7 @@
 #include "app/stage_event_queue.h"
 
+#include <chrono>
+
 StageCallback StageEventQueue::Callback() {
   return [this](int32_t code, double value, const wchar_t* text) { Push({code, value, text ? text : L""}); };
 }
@@ -18,4 +20,13 @@ StageEvent StageEventQueue::Pop() {
   StageEvent event = std::move(events_.front());
   events_.pop_front();
   return event;
+}
+
+bool StageEventQueue::PopFor(StageEvent& event, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !events_.empty(); }))
+    return false;
+  event = std::move(events_.front());
+  events_.pop_front();
+  return true;
 }

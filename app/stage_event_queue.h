@@ -17,6 +17,8 @@ class StageEventQueue {
   void Push(StageEvent event);
   // Waits for the next event.
   StageEvent Pop();
+  // Waits at most `timeoutMs` for the next event; false when none came.
+  bool PopFor(StageEvent& event, int timeoutMs);
 
  private:
   std::mutex mutex_;

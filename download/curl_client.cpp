@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
@@ -10,10 +11,6 @@
 namespace {
 
 std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static_cast<CURLcode>(code)), 0); }
-
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<FILE*>(file));
-}
 
 bool InSuccessRange(long code) { return code >= 200 && code <= 399; }
 
@@ -60,7 +57,13 @@ int32_t CurlClient::Start() {
     if (!realUrl_.empty()) length_ = GetDownloadFileLength_Str(realUrl_);
     if (length_ < kMinLength) result = kLengthUnknown;
   }
+  packageDigest_.clear();
   if (result == 0) result = Transfer(GetFilePath(true));
+  if (result == 0 && digest_) packageDigest_ = digest_->FinishHex();
+  digest_.reset();
+  // A server that ignored the range or answered the wrong one will do so
+  // again: the next transfer starts the ".part" afresh from byte 0.
+  if (result == CURLE_RANGE_ERROR) Platform::DeleteOneFile(GetFilePath(true));
 
   LOG_LINE(L"error:%d:%s", result, CurlText(result).c_str());
   if (result == 0 && !FinishPart()) result = kRenameFailed;
@@ -82,6 +85,11 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   FileStream file = Platform::OpenFile(partPath, "ab+");
   if (!file) return kPartFileUnopened;
   resumeOffset_ = Platform::FileSize(partPath);
+  // The digest starts from the bytes a previous transfer left on disk.
+  digest_ = std::make_unique<Platform::Md5Digest>();
+  if (resumeOffset_ > 0 && (std::fseek(file.get(), 0, SEEK_SET) != 0 || !Utils::FeedRestOfFile(file.get(), *digest_)))
+    digest_.reset();
+  std::fseek(file.get(), 0, SEEK_END);
   // A ".part" that already holds the whole package (the connection broke
   // after the last byte, or only the rename failed) cannot be resumed: the
   // server would refuse the empty range every time. One longer than the
@@ -92,6 +100,7 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
     file = Platform::OpenFile(partPath, "wb+");
     if (!file) return kPartFileUnopened;
     resumeOffset_ = 0;
+    digest_ = std::make_unique<Platform::Md5Digest>();
   }
 
   // No "Accept-Encoding" line: libcurl does not decode, so a compressed
@@ -105,8 +114,11 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   int settings = curl_easy_setopt(h, CURLOPT_URL, realUrl_.c_str());
   settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEDATA, file.get());
+  settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_));
+  settings |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlClient::WriteAndDigest);
+  settings |= curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
   settings |= curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   settings |= curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
   settings |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
@@ -117,9 +129,18 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   if (stop_) return CURLE_ABORTED_BY_CALLBACK;
 
   transfer_ = h;
+  partFile_ = file.get();
   const int32_t result = curl_easy_perform(h);
+  partFile_ = nullptr;
   transfer_ = nullptr;
   return result;
+}
+
+size_t CurlClient::WriteAndDigest(char* data, size_t size, size_t count, void* client) {
+  auto* self = static_cast<CurlClient*>(client);
+  const size_t written = std::fwrite(data, 1, size * count, self->partFile_);
+  if (self->digest_ && !self->digest_->Update(data, written)) self->digest_.reset();
+  return written;
 }
 
 CURLcode CurlClient::ConfigureLookup(CURL* h, const std::string& url, bool followRedirects) {

@@ -3,14 +3,17 @@
 // resumes that file on the next call and renames it to the target on
 // success. One attempt per Start(); retrying is the engine's business.
 // Limits: a package below 1 MiB is never downloaded (-998); a connection
-// that stays open but delivers nothing is only ended by TCP keep-alive.
+// that delivers less than a byte per second for the stall window (60 s by
+// default) fails the attempt.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "download/curl_handles.h"
+#include "platform/md5_digest.h"
 
 class CurlClient {
  public:
@@ -38,6 +41,7 @@ class CurlClient {
   int32_t Start();
   // Makes the running transfer (or lookup) abort at its next progress call.
   void RequestStop() { stop_ = true; }
+  void SetStallSeconds(int seconds) { stallSeconds_ = seconds; }
 
   // Lookups (also used on their own by tests).
   CurlEasy Head(const std::string& url);
@@ -49,12 +53,18 @@ class CurlClient {
                               curl_off_t ulnow);
 
   const std::string& RealUrl() const { return realUrl_; }
+  // MD5 of the package the last successful Start() produced, computed while
+  // its bytes arrived (a resumed ".part" is read back first); empty when
+  // the digest failed.
+  const std::string& PackageDigest() const { return packageDigest_; }
   double Length() const { return length_; }
 
  private:
   static int StopOnlyCallback(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   CURLcode ConfigureLookup(CURL* handle, const std::string& url, bool followRedirects);
   int32_t Transfer(const std::wstring& partPath);
+  static size_t WriteAndDigest(char* data, size_t size, size_t count, void* client);
+  FILE* partFile_ = nullptr;  // the running transfer's ".part", owned by Transfer()
   bool FinishPart();
   int64_t NowSeconds() const;
   // Reports the failed length lookup ("1.获取文件大小的状态码为=...；").
@@ -66,10 +76,13 @@ class CurlClient {
   ProgressHook progressHook_ = nullptr;
   SecondsClock secondsNow_ = nullptr;
   FailureReporter reportFailure_;
+  int stallSeconds_ = 60;
   double length_ = -1.0;
   int64_t resumeOffset_ = -1;
   int64_t lastReportTime_ = 0;
   std::atomic<bool> stop_{false};
   std::string realUrl_;
+  std::unique_ptr<Platform::Md5Digest> digest_;  // of the running transfer's ".part"
+  std::string packageDigest_;
   CURL* transfer_ = nullptr;  // the running transfer's handle, owned by Transfer()
 };

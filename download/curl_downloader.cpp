@@ -14,6 +14,7 @@ CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url
       client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow, context.reportFailure),
       runner_([this] { dlThreadFun(); }) {
   Platform::DeleteOneFile(client_.GetFilePath(true));
+  client_.SetStallSeconds(timing.stallSeconds);
 }
 
 CCurlDownloader::~CCurlDownloader() {
@@ -50,7 +51,9 @@ void CCurlDownloader::dlThreadFun() {
 
   const std::string expected = Utils::UrlParentSegment(client_.RealUrl());
   if (expected.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(packagePath_);
+    // Hashed while it arrived; read back only when that digest failed.
+    std::string actual = client_.PackageDigest();
+    if (actual.empty()) actual = Utils::FileMd5Hex(packagePath_);
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
       if (retried_) {

@@ -21,6 +21,10 @@ using CurlHeaderList = std::unique_ptr<curl_slist, CurlListFree>;
 
 using FileStream = Platform::OwnedFile;
 
+// Every handle follows at most this many redirects, so a URL that redirects
+// to itself ends as a failed transfer instead of looping forever.
+constexpr long kMaxRedirects = 10;
+
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 

@@ -27,6 +27,10 @@ struct DownloadTiming {
   int partStaggerMs = 100;   // CMTCurlDownloader between starting the parts
   int waiterPollMs = 200;    // CMTCurlDownloader's waiter
   int winRetryMs = 1000;     // CWinDownloader after each failed call
+  // A transfer that receives less than one byte per second over this many
+  // seconds is abandoned as failed (a stalled server); a slow but moving
+  // one is never cut.
+  int stallSeconds = 60;
   // Whole seconds since 1970 for the once-per-second progress gate; null
   // means the system clock.
   int64_t (*secondsNow)() = nullptr;

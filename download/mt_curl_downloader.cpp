@@ -12,14 +12,26 @@ namespace {
 
 std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static_cast<CURLcode>(code)), 0); }
 
-// Appends `from` to `to`; false on a read or write error.
-bool AppendFile(FILE* to, FILE* from) {
-  std::vector<char> block(1 << 16);
+// Appends `from` to `to`, feeding the bytes to `digest` (may be null) on
+// the way; false on a read or write error.
+bool AppendFile(FILE* to, FILE* from, Platform::Md5Digest* digest) {
+  std::vector<char> block(1 << 20);
   size_t got;
   while ((got = std::fread(block.data(), 1, block.size(), from)) > 0) {
     if (std::fwrite(block.data(), 1, got, to) != got) return false;
+    if (digest) digest->Update(block.data(), got);
   }
   return !std::ferror(from);
+}
+
+// A digest seeded with the bytes already in `path` (none when it is absent);
+// null when they cannot be read.
+std::unique_ptr<Platform::Md5Digest> DigestOfExisting(const std::wstring& path, int64_t existing) {
+  auto digest = std::make_unique<Platform::Md5Digest>();
+  if (existing <= 0) return digest;
+  FileStream file = Platform::OpenFile(path, "rb");
+  if (!file || !Utils::FeedRestOfFile(file.get(), *digest)) return nullptr;
+  return digest;
 }
 
 }  // namespace
@@ -40,6 +52,8 @@ CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring&
 CMTCurlDownloader::~CMTCurlDownloader() {
   runner_.Abort();
   runner_.JoinWorker();
+  ReleaseParts();
+  DeletePartFiles();
 }
 
 void CMTCurlDownloader::Start() { runner_.Start(); }
@@ -100,6 +114,7 @@ void CMTCurlDownloader::Start_Down() {
     part->received = existing;
     part->handle.reset(curl_easy_init());
     part->url = realUrl_;
+    if (i == 0) part->digest = DigestOfExisting(part->path, existing);
     if (part->endOffset < part->nextOffset) {
       part->status = 0;
     } else {
@@ -200,6 +215,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   settings |= curl_easy_setopt(h, CURLOPT_URL, part->url.c_str());
   settings |= curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   settings |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart);
   settings |= curl_easy_setopt(h, CURLOPT_WRITEDATA, part);
   settings |= curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -244,6 +260,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
   const int64_t room = part->endOffset - part->nextOffset + 1;
   const size_t wanted = static_cast<size_t>(offered > room ? room : offered);
   const size_t written = std::fwrite(data, 1, wanted, part->file.get());
+  if (part->digest && !part->digest->Update(data, written)) part->digest.reset();
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
   return written;
@@ -315,7 +332,7 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
       FileStream piece = Platform::OpenFile(parts[i]->path, "rb+");
       // A part that cannot be read back fails the attempt like a failed
       // part: skipping it would leave a hole in the package.
-      intact = piece && AppendFile(joined.get(), piece.get());
+      intact = piece && AppendFile(joined.get(), piece.get(), parts[0]->digest.get());
     }
     LOG_LINE(L"partPath::%s", parts[i]->path.c_str());
   }
@@ -331,7 +348,10 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
   engine->DeletePartFiles();
 
   if (engine->expectedDigest_.size() == 32) {
-    const std::string actual = Utils::FileMd5Hex(engine->packagePath_);
+    // Hashed while part 0 arrived and part 1 was joined; read back only
+    // when that digest failed.
+    std::string actual = parts[0]->digest ? parts[0]->digest->FinishHex() : std::string();
+    if (actual.empty()) actual = Utils::FileMd5Hex(engine->packagePath_);
     if (actual.size() == 32 && actual != engine->expectedDigest_) {
       engine->Emit(DL_CODE_NOTICE, 0.0, L"mtcurl文件md5校验失败");
       Platform::DeleteOneFile(engine->packagePath_);

@@ -15,6 +15,7 @@
 #include "download/attempt_runner.h"
 #include "download/curl_handles.h"
 #include "download/downloader.h"
+#include "platform/md5_digest.h"
 #include "utils/thread.h"
 
 // One byte range of the package and the file it is fetched into.
@@ -29,6 +30,9 @@ struct DownloadPart {
   std::atomic<int64_t> received{0};  // bytes of this part on disk
   int64_t requestStart = 0;     // start of the range asked by the running transfer
   bool answerChecked = false;   // the running transfer's status line was accepted
+  // Part 0 only: the package digest, fed with the part's bytes as they
+  // arrive (seeded from a resumed file); the join feeds it the rest.
+  std::unique_ptr<Platform::Md5Digest> digest;
 };
 
 class CMTCurlDownloader : public CDownloader {
@@ -41,7 +45,8 @@ class CMTCurlDownloader : public CDownloader {
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,
                     const DownloadTiming& timing = DownloadTiming(),
                     const DownloadContext& context = DownloadContext());
-  // Aborts running transfers, joins every thread of the engine.
+  // Aborts running transfers, joins every thread of the engine and deletes
+  // the part files (an unfinished or failed download leaves nothing behind).
   ~CMTCurlDownloader() override;
 
   void Start() override;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/file_system.h"
+#include "utils/file_md5.h"
 #include "utils/text.h"
 
 CWinDownloader::CBindCallback::~CBindCallback() {
@@ -15,9 +17,18 @@ void CWinDownloader::CBindCallback::SetCallback(const StageCallback& callback) {
   callback_ = callback;
 }
 
-Platform::UrlResult CWinDownloader::CBindCallback::OnProgress(uint32_t progress, uint32_t progressMax, uint32_t,
-                                                              const wchar_t*) {
+std::wstring CWinDownloader::CBindCallback::RedirectedAddress() {
+  std::lock_guard<std::mutex> guard(callbackMutex_);
+  return redirected_;
+}
+
+Platform::UrlResult CWinDownloader::CBindCallback::OnProgress(uint32_t progress, uint32_t progressMax,
+                                                              uint32_t statusCode, const wchar_t* statusText) {
   if (abort_) return Platform::kUrlAborted;
+  if (statusCode == Platform::kBindStatusRedirecting && statusText) {
+    std::lock_guard<std::mutex> guard(callbackMutex_);
+    redirected_ = statusText;
+  }
   if (progressMax == 0) return Platform::kUrlOk;
   StageCallback callback;
   {
@@ -34,7 +45,9 @@ CWinDownloader::CWinDownloader(StageCallback callback, const std::wstring& url, 
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
-      worker_(this, L"ABDEF", [](void* self) { static_cast<CWinDownloader*>(self)->Work(); }) {}
+      worker_(this, L"ABDEF", [](void* self) { static_cast<CWinDownloader*>(self)->Work(); }) {
+  bindCallback_.SetStallSeconds(timing.stallSeconds);
+}
 
 CWinDownloader::~CWinDownloader() {
   {
@@ -44,6 +57,7 @@ CWinDownloader::~CWinDownloader() {
   pauseWake_.notify_all();
   bindCallback_.Abort();
   worker_.Join();  // a worker never started is cancelled here
+  if (worked_ && !delivered_) Platform::DeleteOneFile(packagePath_);
 }
 
 void CWinDownloader::Start() {
@@ -68,13 +82,30 @@ bool CWinDownloader::Pause(int milliseconds) {
   return !destroying_;
 }
 
+bool CWinDownloader::DigestMatches(const std::wstring& address) {
+  std::wstring reached = bindCallback_.RedirectedAddress();
+  if (reached.empty()) reached = address;
+  const std::string expected = Utils::UrlParentSegment(Utils::ToNarrow(reached, 65001));
+  if (expected.size() != 32) return true;
+  const std::string actual = Utils::FileMd5Hex(packagePath_);
+  return actual.size() != 32 || actual == expected;
+}
+
 void CWinDownloader::Work() {
+  worked_ = true;
   Emit(DL_CODE_START, 1.0, L"");
   const std::wstring address = ServiceAddress(url_);
   Platform::UrlResult result = Platform::kUrlOk;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     result = Platform::DownloadUrlToFile(address, packagePath_, &bindCallback_);
     if (result == Platform::kUrlOk) {
+      if (!DigestMatches(address)) {
+        // A truncated or corrupted package must never reach the installer.
+        Platform::DeleteOneFile(packagePath_);
+        Emit(DL_CODE_FAIL, 0.0, L"URLDownloadToFile");
+        return;
+      }
+      delivered_ = true;
       Emit(DL_CODE_SUCCESS, 0.0, L"URLDownloadToFile");
       return;
     }

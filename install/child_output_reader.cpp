@@ -17,8 +17,12 @@ bool ReadChildLines(Platform::ChildProcess& child, const ChildLineHandler& onLin
     // Once the child has ended, only what is already in the pipe is read.
     const auto read = child.ReadOutput(buffer, sizeof buffer, exited ? 0 : kPollMs);
     if (read.status == Status::Data) {
+      // Every complete line of this read counts, also those after a line
+      // that ends the reading.
+      bool done = false;
       for (const std::string& line : assembler.Append(buffer, read.bytes))
-        if (onLine(line)) return true;
+        if (onLine(line)) done = true;
+      if (done) return true;
       continue;
     }
     if (exited) break;

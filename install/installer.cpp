@@ -67,6 +67,7 @@ void CInstaller::Run() {
   Emit(IST_CODE_START, 0.0);
   Emit(IST_CODE_PROGRESS, 0.0);
   int32_t verdict = kVerdictNone;
+  bool crashed = false;
   {
     // Per-run state: the package process lives only as long as this run.
     Platform::ChildProcess child;
@@ -75,17 +76,25 @@ void CInstaller::Run() {
       return;
     }
     const bool verdictSeen = ReadChildLines(child, [this, &verdict](const std::string& bytes) {
-      // Decoded line by line, so an "Encode=" line governs the very next line.
-      verdict = Parse(Utils::ToWide(bytes, codePage_));
+      // Decoded line by line, so an "Encode=" line governs the very next
+      // line; the last verdict of a read wins.
+      const int32_t lineVerdict = Parse(Utils::ToWide(bytes, codePage_));
+      if (lineVerdict != kVerdictNone) verdict = lineVerdict;
       return verdict != kVerdictNone;
     });
     // Nothing after the verdict counts, but the pipe is still emptied: a
     // package that goes on writing must not block on a full pipe while we
     // wait for it to end.
     if (verdictSeen) ReadChildLines(child, [](const std::string&) { return false; });
-    child.WaitForExit();
+    crashed = Platform::EndedAbnormally(child.WaitForExit());
   }
-  if (verdict == kVerdictNone) Emit(IST_CODE_SUCCESS, 1.0);
+  if (verdict != kVerdictNone) return;
+  // A package killed without a verdict has not installed anything reliable.
+  if (crashed) {
+    Emit(IST_CODE_FAIL, 0.0, L"安装包安装失败");
+  } else {
+    Emit(IST_CODE_SUCCESS, 1.0);
+  }
 }
 
 int32_t CInstaller::Parse(const std::wstring& text) {

@@ -42,6 +42,7 @@ void CUninstaller::Run() {
   }
   Emit(UNIST_CODE_PROGRESS, 0.0);
   bool verdictSeen = false;
+  bool crashed = false;
   {
     Platform::ChildProcess child;  // per-run state
     if (!child.Start(commandLine_)) {
@@ -52,9 +53,15 @@ void CUninstaller::Run() {
       if (Parse(Utils::ToWide(bytes, codePage_)) != kVerdictNone) verdictSeen = true;
       return false;  // read on until the uninstaller ends
     });
-    child.WaitForExit();
+    crashed = Platform::EndedAbnormally(child.WaitForExit());
   }
-  if (!verdictSeen) Emit(UNIST_CODE_SUCCESS, 1.0);
+  if (verdictSeen) return;
+  // An uninstaller killed without a verdict has not finished its work.
+  if (crashed) {
+    Emit(UNIST_CODE_ERROR, 0.0, L"安装包卸载失败");
+  } else {
+    Emit(UNIST_CODE_SUCCESS, 1.0);
+  }
 }
 
 int32_t CUninstaller::Parse(const std::wstring& text) {

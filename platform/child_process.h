@@ -14,6 +14,10 @@
 namespace Platform {
 
 constexpr uint32_t kStillActive = 259;
+// Exit codes from here up mean the process was ended by the system without
+// exiting itself: a Windows exception status, or on POSIX a signal.
+constexpr uint32_t kAbnormalEndFirst = 0xC0000000u;
+inline bool EndedAbnormally(uint32_t exitCode) { return exitCode >= kAbnormalEndFirst; }
 // A command line must fit a 1024-character buffer with its terminator.
 constexpr size_t kMaxCommandLineChars = 1023;
 
@@ -39,8 +43,8 @@ class ChildProcess {
   // Waits at most `timeoutMs` (0: just look) for output and reads what is
   // there, at most `capacity` bytes.
   ReadResult ReadOutput(char* buffer, size_t capacity, int timeoutMs);
-  // kStillActive while the child runs, else its exit code (POSIX: 128 +
-  // signal number when a signal ended it). Never blocks.
+  // kStillActive while the child runs, else its exit code (POSIX:
+  // kAbnormalEndFirst + the signal number when a signal ended it). Never blocks.
   uint32_t ExitCode();
   // Blocks until the child has ended and returns its exit code.
   uint32_t WaitForExit();

@@ -2,7 +2,9 @@
 // file and reports progress to a bind-status-style callback, which can
 // abort the download by returning a failure. Results are HRESULT values.
 // On POSIX it runs on libcurl: redirects followed, HTTP errors fail, TLS
-// verified, the target written directly (truncated first), no resume.
+// verified, the target written directly (truncated first), no resume, at
+// most kMaxUrlRedirects redirects, and a transfer that receives nothing for
+// the status object's StallSeconds() fails like a broken connection.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,8 +21,10 @@ constexpr UrlResult kUrlNotFound = static_cast<int32_t>(0x800C0005u);        // 
 constexpr UrlResult kUrlDownloadFailure = static_cast<int32_t>(0x800C0008u); // INET_E_DOWNLOAD_FAILURE
 
 // Status codes passed to OnProgress (the service's bind-status numbers).
+constexpr uint32_t kBindStatusRedirecting = 3;  // status text: the new address
 constexpr uint32_t kBindStatusConnecting = 2;
 constexpr uint32_t kBindStatusBeginDownloadData = 4;
+constexpr long kMaxUrlRedirects = 10;
 constexpr uint32_t kBindStatusDownloadingData = 5;
 constexpr uint32_t kBindStatusEndDownloadData = 6;
 
@@ -32,6 +36,9 @@ class UrlDownloadStatus {
   // down together for files of 4 GiB and more).
   virtual UrlResult OnProgress(uint32_t progress, uint32_t progressMax, uint32_t statusCode,
                                const wchar_t* statusText) = 0;
+  // How long a transfer may receive nothing before it fails (a stalled
+  // server); the system service keeps its own rule where it has one.
+  virtual int StallSeconds() const { return 60; }
 };
 
 // Blocking. `status` may be null.

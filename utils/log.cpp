@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/process_info.h"
+#include "utils/log_file.h"
 #include "utils/wide_format.h"
 
 namespace Utils {
@@ -71,7 +72,9 @@ void DebugLogPrintf(const wchar_t* format, ...) {
     va_start(args, format);
     const std::wstring record = FormatWideV(format, args);
     va_end(args);
-    if (!record.empty()) Platform::DebugOutput(record);
+    if (record.empty()) return;
+    Platform::DebugOutput(record);
+    AppendToLogFile(record);
   } catch (...) {
     // An allocation failure drops the record; logging never fails its caller.
   }

@@ -30,7 +30,7 @@ int64_t MonotonicMs() {
 
 uint32_t DecodeWaitStatus(int status) {
   if (WIFEXITED(status)) return static_cast<uint32_t>(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return 128u + static_cast<uint32_t>(WTERMSIG(status));
+  if (WIFSIGNALED(status)) return kAbnormalEndFirst + static_cast<uint32_t>(WTERMSIG(status));
   return kStillActive;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -16,10 +17,27 @@ struct Transfer {
   FILE* file = nullptr;
   bool aborted = false;
   bool dataBegun = false;
+  bool redirectReported = false;
+  CURL* handle = nullptr;
+  std::string address;
 };
 
+// Tells the status object once where redirects led, before the first data.
+void ReportRedirect(Transfer* transfer, const std::string& address) {
+  if (transfer->redirectReported || !transfer->status) return;
+  transfer->redirectReported = true;
+  char* effective = nullptr;
+  if (curl_easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective) return;
+  if (address == effective) return;
+  std::wstring text;
+  for (const char* c = effective; *c; ++c) text += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  transfer->status->OnProgress(0, 0, kBindStatusRedirecting, text.c_str());
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  return std::fwrite(data, size, count, static_cast<Transfer*>(user)->file);
+  auto* transfer = static_cast<Transfer*>(user);
+  ReportRedirect(transfer, transfer->address);
+  return std::fwrite(data, size, count, transfer->file);
 }
 
 // Counts above 32 bits are halved together until they fit.
@@ -80,8 +98,13 @@ UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& pat
   std::string url;
   for (wchar_t c : address) url += static_cast<char>(c < 0x80 ? c : '?');  // callers pass encoded addresses
   CURL* h = handle.get();
+  transfer.handle = h;
+  transfer.address = url;
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxUrlRedirects);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(status ? status->StallSeconds() : 60));
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);

@@ -96,6 +96,7 @@ TEST(InstallerSettings, SettingsFileValues) {
       {"m_DlAppVersion=2.0", &InstallerSettings::m_DlAppVersion, L"2.0"},
       {"InstCmd=/quiet /x", &InstallerSettings::InstCmd, L"/quiet /x"},
       {"AnalyticsUrl=http://127.0.0.1:9/collect", &InstallerSettings::AnalyticsUrl, L"http://127.0.0.1:9/collect"},
+      {"LogFile=/var/tmp/setup.log", &InstallerSettings::LogFile, L"/var/tmp/setup.log"},
   };
   for (const auto& c : texts) EXPECT_EQ(LoadLine(c.line).*c.field, c.expected) << c.line;
 }
@@ -124,6 +125,8 @@ TEST(InstallerSettings, CommandLineOptions) {
   EXPECT_EQ(WithArguments({L"-dlappversion=3.1"}).m_DlAppVersion, L"3.1");
   EXPECT_EQ(WithArguments({L"-instcmd=/S /D=C:\\x"}).InstCmd, L"/S /D=C:\\x");
   EXPECT_EQ(WithArguments({L"-analyticsurl=http://127.0.0.1:9/c"}).AnalyticsUrl, L"http://127.0.0.1:9/c");
+  EXPECT_EQ(WithArguments({L"-log=/tmp/s.log"}).LogFile, L"/tmp/s.log");
+  EXPECT_EQ(InstallerSettings().LogFile, L"");  // off by default
   EXPECT_EQ(WithArguments({L"-language=2"}).installerLanguageIndex, 2);
   EXPECT_EQ(WithArguments({L"-language=zh"}).installerLanguageIndex, 0);
   EXPECT_TRUE(WithArguments({L"-insnew=true"}).installNewOverRunning);

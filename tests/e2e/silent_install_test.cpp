@@ -3,6 +3,7 @@
 // the output lines, the exit codes and what the update path does.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "app/installation_record.h"
@@ -113,6 +114,38 @@ TEST_F(SilentInstallTest, TerminalFailuresExitWithOne) {
     EXPECT_EQ(run.lines.back().rfind(c.lastLinePrefix, 0), 0u) << run.lines.back();
   }
   EXPECT_FALSE(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath").has_value());
+}
+
+// SIGINT or SIGTERM while the package is downloading: every engine is
+// destroyed through its normal path, nothing of the package stays in the
+// install folder, and the exit code is a failure. The run also writes its
+// log records to the file named by -log=.
+TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
+  LoopbackHttpServer::Faults faults;
+  faults.stallAfterBytes = 1048576;
+  const std::filesystem::path folder = Root() / "Programs/Velmora";
+  const std::filesystem::path log = Root() / "support.log";
+  struct Case {
+    const char* downloadType;
+    int signal;
+  };
+  for (const Case& c : {Case{"1", SIGTERM}, Case{"2", SIGINT}, Case{"3", SIGTERM}}) {
+    SCOPED_TRACE(c.downloadType);
+    DemoPackageServer stalling;  // its stalls last until it is destroyed
+    stalling.Server().SetFaults(stalling.PackagePath(), faults);
+    SpawnedChild child(Setup(), {"-silent", "-downloadurl=" + Narrow(stalling.Url()), FolderArg(), std::string("-downloadtype=") + c.downloadType,
+                                 "-log=" + log.string()});
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(stalling.Server().WaitForStall(std::chrono::seconds(30)));
+    EXPECT_FALSE(std::filesystem::is_empty(folder));  // the partial package is there
+    child.Signal(c.signal);
+    EXPECT_EQ(child.Wait(), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
+  }
+  std::ifstream records(log);
+  std::string first;
+  ASSERT_TRUE(std::getline(records, first));
+  EXPECT_EQ(first.rfind("<P", 0), 0u) << first;
 }
 
 TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {

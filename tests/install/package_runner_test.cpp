@@ -137,6 +137,36 @@ TEST_F(PackageRunnerTest, PackageThatEndsWithoutVerdictIsASuccessWithValueOne) {
   EXPECT_DOUBLE_EQ(recorder_.First(IST_CODE_SUCCESS).value, 1.0);
 }
 
+TEST_F(PackageRunnerTest, PackageKilledBySignalWithoutVerdictFails) {
+  RunPackage("say Progress=0.5\ncrash\n");
+  EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{2001, 2002, 2002, 2004}));
+  EXPECT_DOUBLE_EQ(recorder_.First(IST_CODE_FAIL).value, 0.0);
+}
+
+// Lines that arrive in the same read as the verdict are all parsed, in order.
+TEST_F(PackageRunnerTest, LinesAfterAVerdictInTheSameReadCount) {
+  struct Case {
+    std::string script;
+    std::vector<int32_t> codes;
+  };
+  const Case cases[] = {
+      {"write State=Fail\\nState=Success\\n\n", {2001, 2002, 2004, 2003}},
+      {"write State=Success\\nInstPath=/x\\n\n", {2001, 2002, 2003, 3000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    StageRecorder recorder;
+    {
+      CInstaller runner(recorder.Callback(), L"\"" + Wide(DemoPackagePath()) + L"\"", Wide(Root() / "V"), true, true,
+                        true);
+      runner.SetInstCmd(L"-demoscript=" + Wide(Script("same-read.script", c.script)));
+      runner.Start();
+      ASSERT_TRUE(recorder.WaitForAny({IST_CODE_SUCCESS, IST_CODE_FAIL}));
+    }
+    EXPECT_EQ(recorder.Codes(), c.codes);
+  }
+}
+
 TEST_F(PackageRunnerTest, ErrorLineEndsTheRunAndNothingAfterItIsReported) {
   RunPackage("say Error=disk full\nsleep 300\nsay State=Success\nsay Progress=0.9\n");
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{2001, 2002, 2004}));
@@ -154,7 +184,7 @@ TEST_F(PackageRunnerTest, PackageThatWritesOnAfterItsVerdictIsNotBlockedByAFullP
 // Each piece of the line goes out in its own write, with pauses so that they
 // arrive in separate reads.
 TEST_F(PackageRunnerTest, VerdictSplitAcrossWritesIsStillReadWhole) {
-  RunPackage("write Sta\nsleep 200\nwrite te=Fa\nsleep 200\nwrite il\\n\nsay State=Success\n");
+  RunPackage("write Sta\nsleep 200\nwrite te=Fa\nsleep 200\nwrite il\\n\nsleep 200\nsay State=Success\n");
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{2001, 2002, 2004}));
   EXPECT_EQ(recorder_.First(IST_CODE_FAIL).text, L"安装包安装失败");
 }

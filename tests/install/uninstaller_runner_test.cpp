@@ -67,6 +67,12 @@ TEST_F(UninstallerRunnerTest, RunsReportProgressAndOneVerdict) {
   }
 }
 
+TEST_F(UninstallerRunnerTest, UninstallerKilledBySignalWithoutVerdictFails) {
+  StageRecorder recorder;
+  Run(recorder, "say Progress=0.5\ncrash\n");
+  EXPECT_EQ(recorder.Codes(), (std::vector<int32_t>{5002, 5002, 5005}));
+}
+
 TEST_F(UninstallerRunnerTest, MissingCopyFailsWithValueOne) {
   RunUninstaller("", Wide(Root() / "Velmora_un_asa.exe"));
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{5004}));

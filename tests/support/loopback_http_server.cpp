@@ -339,13 +339,15 @@ bool LoopbackHttpServer::Answer(int fd, const std::string& method, const std::st
   int status = 200;
   std::string contentRange;
   int64_t askedFirst = 0, askedLast = -1;
+  if (faults.alwaysIgnoreRange) faults.ignoreRange = true;
   if (!faults.ignoreRange && !range.empty() && ParseRange(range, askedFirst, askedLast)) {
     if (askedFirst >= resource->size) return simple(416, "Content-Range: bytes */" + std::to_string(resource->size) + "\r\n");
     first = askedFirst;
     if (askedLast >= 0 && askedLast < last) last = askedLast;
     status = 206;
-    contentRange = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                   std::to_string(resource->size) + "\r\n";
+    const int64_t shift = faults.alwaysShiftContentRange;
+    contentRange = "Content-Range: bytes " + std::to_string(first + shift) + "-" + std::to_string(last + shift) +
+                   "/" + std::to_string(resource->size) + "\r\n";
   }
   const int64_t length = last - first + 1 + faults.extraBytes;
   const int64_t announced = length + faults.contentLengthDelta;

@@ -30,6 +30,9 @@ class LoopbackHttpServer {
     int64_t contentLengthDelta = 0;  // added to the announced GET length; the body is unchanged
     int64_t extraBytes = 0;          // bytes sent (and announced) beyond the asked range
     int faultyGets = -1;
+    // Range faults on every GET of the path, also past `faultyGets`:
+    bool alwaysIgnoreRange = false;        // answer 200 with the whole body to a ranged GET
+    int64_t alwaysShiftContentRange = 0;   // announce a Content-Range this many bytes off
   };
   struct Request {
     std::string method;

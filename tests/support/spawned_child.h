@@ -82,6 +82,10 @@ class SpawnedChild {
     if (stdin_ >= 0) ::close(stdin_);
     stdin_ = -1;
   }
+  // Sends `signal` to the child (it keeps running until it reacts).
+  void Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+  }
   // Ends the child abruptly, as a crash would, and reaps it.
   void Kill() {
     if (pid_ <= 0) return;

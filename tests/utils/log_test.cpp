@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -9,6 +11,8 @@
 
 #include "platform/debug_output.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scratch_folder.h"
+#include "utils/log_file.h"
 
 namespace {
 
@@ -71,6 +75,41 @@ TEST(QualifiedFunctionName, StripsReturnTypeArgumentsAndQualifiers) {
        L"CDownloadInstaller::Start::<lambda>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utils::QualifiedFunctionName(c.pretty), c.expected) << c.pretty;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LogFile, EveryRecordIsAppendedAsOneUtf8LineAndOffStopsIt) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.Path() / "support.log";
+  std::ofstream(path) << "earlier\n";
+  LogCapture capture;  // the debug output itself is captured, the file still gets the records
+  ASSERT_TRUE(Utils::SetLogFile(path.wstring()));
+  LOG_LINE(L"first %s", L"中文");
+  LOG_TEXT(L"second\nwith a break\n");
+  // Read while the file is still open: each record is flushed on its own.
+  const std::vector<std::string> lines = FileLines(path.string());
+  ASSERT_TRUE(Utils::SetLogFile(L""));
+  LOG_LINE(L"after");
+
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier");
+  EXPECT_EQ(lines[1].rfind("<P", 0), 0u);
+  EXPECT_NE(lines[1].find(": first 中文"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].back(), '\r');
+  EXPECT_NE(lines[2].find(": second with a break"), std::string::npos) << lines[2];
+  EXPECT_EQ(FileLines(path.string()).size(), 3u);
+  EXPECT_EQ(capture.Records().size(), 3u);
+  EXPECT_FALSE(Utils::SetLogFile((folder.Path() / "missing/dir/x.log").wstring()));
 }
 
 }  // namespace

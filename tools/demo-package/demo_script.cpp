@@ -111,6 +111,8 @@ int RunDemoScript(const std::string& path, const std::vector<std::string>& argum
     } else if (verb == "record") {
       std::ofstream record(rest, std::ios::trunc);
       for (const std::string& argument : arguments) record << argument << '\n';
+    } else if (verb == "crash") {
+      std::abort();  // ends by a signal, without a verdict
     } else if (verb == "exit") {
       return std::atoi(rest.c_str());
     }
