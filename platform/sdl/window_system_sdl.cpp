@@ -349,6 +349,10 @@ void ShutdownWindowSystem() {
 
 bool IsWindowSystemHeadless() { return S().headless; }
 
+bool HasDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
 std::string WindowSystemDriver() {
   const char* driver = S().running ? SDL_GetCurrentVideoDriver() : nullptr;
   return driver ? driver : "";
