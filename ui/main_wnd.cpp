@@ -80,7 +80,7 @@ std::wstring ProgressText(const std::wstring& skinFormat, int percent, float dow
   return text;
 }
 
-CMainWnd::CMainWnd() : CSkinFrame(SpecForSkin(L"MainWnd.xml")) {}
+CMainWnd::CMainWnd() : CSkinFrame(SpecForSkin(L"MainWnd.xml")), networkProbe_([] { return Utils::CheckNetwork(); }) {}
 
 CMainWnd::~CMainWnd() {
   // Workers first (they post to the window), then the window, then what
@@ -219,8 +219,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   if (Settings().IsCheckNet) {
     networkCheck_.reset();  // waits for the previous check
     const Platform::WindowHandle window = GetHWND();
-    networkCheck_ = std::make_unique<Utils::Thread>(nullptr, L"ABDEF", [window](void*) {
-      Platform::PostMessage(window, WM_NETWORK_CHECKED, Utils::CheckNetwork(), 0);
+    networkCheck_ = std::make_unique<Utils::Thread>(nullptr, L"ABDEF", [window, probe = networkProbe_](void*) {
+      Platform::PostMessage(window, WM_NETWORK_CHECKED, probe(), 0);
     });
     networkCheck_->Resume();
   } else {

@@ -7,6 +7,7 @@
 // UI thread only; workers reach it by posted messages.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -62,6 +63,10 @@ class CMainWnd : public CSkinFrame {
   int CurrentPage() const;
   InstallationRecord& Record() { return record_; }
   bool Leaving() const { return leaving_; }
+  // The network check before an attempt (runs on its own thread; default
+  // Utils::CheckNetwork). Tests give it a scripted verdict.
+  using NetworkProbe = std::function<uint32_t()>;
+  void SetNetworkProbe(NetworkProbe probe) { networkProbe_ = std::move(probe); }
 
  protected:
   void OnWindowReady() override;
@@ -94,6 +99,7 @@ class CMainWnd : public CSkinFrame {
   InstallationRecord record_;
   std::unique_ptr<CDownloadInstaller> orchestrator_;
   std::unique_ptr<InstallFlow> flow_;
+  NetworkProbe networkProbe_;
   std::unique_ptr<Utils::Thread> networkCheck_;
   // Records posted but not handled yet (freed with the window if it goes first).
   std::mutex pendingMutex_;

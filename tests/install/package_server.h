@@ -19,6 +19,7 @@ class DemoPackageServer {
   std::wstring Url() const { return Wide(server_.Url("/software/458")); }
   std::wstring MissingUrl() const { return Wide(server_.Url("/software/404")); }
   LoopbackHttpServer& Server() { return server_; }
+  const std::string& PackagePath() const { return packagePath_; }
 
  private:
   LoopbackHttpServer server_;
