@@ -1,6 +1,5 @@
 #include "platform/shell_open.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +8,6 @@
 #include <vector>
 
 #include "platform/wide_text.h"
-
-extern char** environ;
 
 namespace Platform {
 namespace {
@@ -23,15 +20,17 @@ bool IsProgram(const std::string& path) {
 // Starts `argv` in `folder` as a grandchild, so it is never our zombie and
 // lives on after us.
 bool StartDetached(const std::vector<std::string>& argv, const std::string& folder) {
+  // Everything the children need is made here: after fork only
+  // async-signal-safe calls are allowed (other threads may hold locks).
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
     setsid();
     if (fork() != 0) _exit(0);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
