@@ -198,6 +198,32 @@ TEST_F(MainWindowTest, ClosingDuringAnAttemptAsksFirst) {
   slow.Server().ReleaseStalls();
 }
 
+TEST_F(MainWindowTest, InstallFailureShowsThePackagesTextAndReturnsToTheStart) {
+  EnvOverride script("VELMORA_DEMO_PACKAGE_SCRIPT", Script("fail.txt", "say Error=disk full\nexit 1\n").c_str());
+  Open();
+  Click(L"customeBtn");
+  Click(L"customeInstallBtn");
+  ASSERT_TRUE(PumpUntil([&] { return !prompts.empty(); }));
+  SkinUI::DispatchPendingMessages();
+  EXPECT_EQ(prompts[0].skin, kMessageBox2Skin);
+  EXPECT_EQ(prompts[0].text, L"disk full");
+  EXPECT_EQ(Window().CurrentPage(), 0);  // page 0 whatever page the attempt started from
+  EXPECT_TRUE(AnyHas(FlushedRecords(), ":1.code=1000；2.msg=disk full"));
+}
+
+TEST_F(MainWindowTest, PackageMessagesAndTheFinishCloseDelay) {
+  EnvOverride script("VELMORA_DEMO_PACKAGE_SCRIPT",
+                     Script("lines.txt", "say Message=hello\nsay FinsihCloseDetention=200\nstandard\n").c_str());
+  Open();
+  Click(L"defaultInstallBtn");
+  ASSERT_TRUE(PumpUntilPage(3));
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].skin, kMessageBox1Skin);
+  EXPECT_EQ(prompts[0].text, L"hello");
+  // Timer 11 closes the finish page by itself.
+  EXPECT_TRUE(PumpUntil([&] { return Closing(); }, std::chrono::seconds(30)));
+}
+
 TEST_F(MainWindowTest, EscapeAndEnterDoNothing) {
   Open();
   Platform::InjectKeyPress(Window().GetHWND(), Platform::VK_ESCAPE);
