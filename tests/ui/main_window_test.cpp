@@ -224,6 +224,27 @@ TEST_F(MainWindowTest, PackageMessagesAndTheFinishCloseDelay) {
   EXPECT_TRUE(PumpUntil([&] { return Closing(); }, std::chrono::seconds(30)));
 }
 
+TEST_F(MainWindowTest, FolderChooserResultTakesTheTypedFolderRules) {
+  // A stand-in "zenity" on the PATH answers like the real chooser.
+  const std::filesystem::path tools = Root() / "tools";
+  const std::filesystem::path chosen = Root() / "Chosen Folder";
+  std::filesystem::create_directories(tools);
+  const std::filesystem::path zenity = tools / "zenity";
+  std::ofstream(zenity) << "#!/bin/sh\necho \"$*\" > " << (Root() / "zenity-args").string() << "\necho '"
+                        << chosen.string() << "'\n";
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const std::string path = tools.string() + ":" + std::getenv("PATH");
+  EnvOverride searchPath("PATH", path.c_str());
+  Open();
+  Click(L"customeBtn");
+  Click(L"chDirBtn");
+  EXPECT_EQ(Control(L"installDirEdit")->GetText(), Wide(chosen));
+  EXPECT_NE(ReadFile(Root() / "zenity-args").find("--file-selection --directory"), std::string::npos);
+  Click(L"customeInstallBtn");
+  ASSERT_TRUE(PumpUntilPage(3));
+  EXPECT_TRUE(std::filesystem::exists(chosen / "Velmora" / "Velmora.exe"));
+}
+
 TEST_F(MainWindowTest, EscapeAndEnterDoNothing) {
   Open();
   Platform::InjectKeyPress(Window().GetHWND(), Platform::VK_ESCAPE);
