@@ -100,7 +100,9 @@ void CMainWnd::PostWorkerEvent(int32_t code, double value, const wchar_t* text) 
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pending_.insert(event);
   }
-  if (!PostMessage(Platform::WM_WORKER_EVENT, 0, reinterpret_cast<intptr_t>(event))) {
+  // The handle as it was at creation: the window may go (and forget its
+  // handle) while a worker still reports; posting to a gone window fails.
+  if (!Platform::PostMessage(workerTarget_, Platform::WM_WORKER_EVENT, 0, reinterpret_cast<intptr_t>(event))) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pending_.erase(event);
     delete event;
@@ -135,6 +137,7 @@ void CMainWnd::OnWindowReady() {
   for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"})
     if (CControlUI* label = host.FindControl(name)) label->SetText(L"Velmora");
 
+  workerTarget_ = GetHWND();
   orchestrator_ = std::make_unique<CDownloadInstaller>(
       [this](int32_t code, double value, const wchar_t* text) { PostWorkerEvent(code, value, text); }, L"", L"",
       L"", true, true, true);

@@ -102,6 +102,7 @@ class CMainWnd : public CSkinFrame {
   NetworkProbe networkProbe_;
   std::unique_ptr<Utils::Thread> networkCheck_;
   // Records posted but not handled yet (freed with the window if it goes first).
+  Platform::WindowHandle workerTarget_ = 0;  // set before any worker exists
   std::mutex pendingMutex_;
   std::set<WorkerEvent*> pending_;
 
