@@ -1,5 +1,6 @@
 // velmora-setup: the installer's process entry. Without options it shows
 // the installer window; with -silent it installs without one.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,8 +31,9 @@ void OnCrash() {
 // A hidden option for the crash-hook tests: "-crashfortest=segv|abort|terminate".
 void CrashForTest(const std::wstring& how) {
   if (how == L"segv") {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // The signal a bad pointer raises, without undefined behaviour the
+    // sanitizer builds would stop at first.
+    std::raise(SIGSEGV);
   } else if (how == L"abort") {
     std::abort();
   } else if (how == L"terminate") {

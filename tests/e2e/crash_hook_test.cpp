@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <cwchar>
+
 #include "platform/child_process.h"
 #include "tests/install/install_sandbox.h"
 #include "tools/collector/collector_server.h"
@@ -13,6 +16,10 @@ namespace {
 class CrashHookTest : public InstallSandbox {};
 
 TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
+  // Under AddressSanitizer the child's faults must reach its own hook, not the sanitizer's.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer ? sanitizer : "") + ":handle_segv=0:allow_user_segv_handler=1";
+  EnvOverride childSanitizer("ASAN_OPTIONS", options.c_str());
   struct Case {
     const wchar_t* how;
     int signalNumber;
