@@ -107,6 +107,12 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
   return Refusal::None;
 }
 
+void InstallFlow::NoteDownloaderStarted() {
+  if (downloaderStarted_) return;
+  downloaderStarted_ = true;
+  ReportTask(L"下载器启动", L"", 0.0f, AbProperties());
+}
+
 void InstallFlow::Begin() {
   ReportView(L"安装中", AbProperties());
   orchestrator_.Start();
@@ -115,10 +121,7 @@ void InstallFlow::Begin() {
 InstallFlow::Outcome InstallFlow::OnStageEvent(int32_t code, double value, const std::wstring& text) {
   switch (code) {
     case DL_CODE_START:
-      if (!downloaderStarted_) {
-        downloaderStarted_ = true;
-        ReportTask(L"下载器启动", L"", 0.0f, AbProperties());
-      }
+      NoteDownloaderStarted();
       downloadStopwatch_.Start();
       ReportTask(L"开始下载大包", L"", 0.0f, AbProperties());
       break;

@@ -51,10 +51,18 @@ class InstallFlow {
 
   // Finish data from the package's lines (the window's finish actions use them).
   const std::wstring& ProductExecutable() const { return productExecutable_; }
+  // The window opens an existing installation's product through it.
+  void SetProductExecutable(const std::wstring& path) { productExecutable_ = path; }
   const std::wstring& StartUrl() const { return startUrl_; }
   int32_t StartStyle() const { return startStyle_; }
   uint32_t TopShowDelayMs() const { return topShowDelayMs_; }
   uint32_t FinishCloseDelayMs() const { return finishCloseDelayMs_; }
+  // Seconds since the download last started (the window's progress text
+  // changes after a minute).
+  float DownloadSeconds() const { return downloadStopwatch_.ElapsedSeconds(); }
+  // Another process said the downloader runs (message 1224): reported once,
+  // like the first download start.
+  void NoteDownloaderStarted();
 
  private:
   void ReportDownloadFailure(double value, const std::wstring& text);

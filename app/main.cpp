@@ -1,6 +1,10 @@
-// velmora-setup: the installer's process entry. For now only the silent
-// install runs here; the window arrives with the UI.
+// velmora-setup: the installer's process entry. Without options it shows
+// the installer window; with -silent it installs without one.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,12 +13,63 @@
 #include "app/silent_install.h"
 #include "download/curl_global.h"
 #include "platform/console_output.h"
+#include "platform/crash_hook.h"
 #include "platform/process_info.h"
+#include "platform/window_system.h"
+#include "skinui/window/window_shadow.h"
+#include "ui/main_wnd.h"
 #include "utils/argument_map.h"
 #include "utils/log_file.h"
 #include "utils/system_probes.h"
 
+namespace {
+
+void OnCrash() {
+  ReportTask(L"崩溃退出", L"", 0.0f, {{L"AB", L"IN"}});
+  ReportCrash();
+  StopInstallerAnalytics();  // what is queued goes out now; the process is about to die
+}
+
+// A hidden option for the crash-hook tests: "-crashfortest=segv|abort|terminate".
+void CrashForTest(const std::wstring& how) {
+  if (how == L"segv") {
+    // The signal a bad pointer raises, without undefined behaviour the
+    // sanitizer builds would stop at first.
+    std::raise(SIGSEGV);
+  } else if (how == L"abort") {
+    std::abort();
+  } else if (how == L"terminate") {
+    std::terminate();
+  }
+}
+
+int RunWindow() {
+  if (!Platform::HasDisplay()) {
+    std::fputs("velmora-setup: no display to show the installer window on; run it with -silent "
+               "[-instdir=DIR] [-downloadurl=URL] to install without a window\n",
+               stderr);
+    return 1;
+  }
+  if (!Platform::InitWindowSystem()) {
+    std::fputs("velmora-setup: the window system cannot start; run it with -silent to install without a window\n",
+               stderr);
+    return 1;
+  }
+  SkinUI::CWindowShadow::Initialize();
+  {
+    auto window = std::make_unique<SkinUI::CMainWnd>();
+    if (window->Create(0, L"Velmora")) window->RunModal();
+    StopInstallerAnalytics();  // flushes before the window (and its workers) go
+    window.reset();
+  }
+  Platform::ShutdownWindowSystem();
+  return 0;
+}
+
+}  // namespace
+
 int main() {
+  Platform::InstallCrashHook(&OnCrash);
   CurlGlobal curl;
   if (!curl.Ok()) {
     Settings().libcurlAvailable = false;
@@ -30,21 +85,20 @@ int main() {
 
   StartInstallerAnalytics(Settings().AnalyticsUrl);
 
-  int exitCode = 2;
   Utils::ArgumentMap options;
   options.ParseTokens(arguments);
+  if (options.Has(L"-crashfortest")) CrashForTest(options.GetString(L"-crashfortest"));
+
+  int exitCode = 0;
   if (options.Has(L"-silent")) {
     // Stage lines go to the caller's console or redirected output (Windows: a
     // GUI-subsystem program has no console of its own).
     Platform::ConnectStandardOutput();
     exitCode = RunSilentInstall(SilentOptionsFromArguments(options), stdout, stderr);
   } else {
-    std::fputs("velmora-setup: the installer window is not available yet; use -silent [-instdir=DIR] "
-               "[-downloadurl=URL] [other options]\n",
-               stderr);
+    exitCode = RunWindow();
   }
 
   StopInstallerAnalytics();  // flushes what is queued; the rest waits in the data file
-
   return exitCode;
 }

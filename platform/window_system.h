@@ -63,6 +63,9 @@ struct WindowCreateParams {
 bool InitWindowSystem();
 void ShutdownWindowSystem();
 bool IsWindowSystemHeadless();
+// True when there is a display to show windows on, or a driver (also a
+// headless one) was asked for explicitly; call before InitWindowSystem.
+bool HasDisplay();
 // The name of the backend's video driver ("x11", "wayland", "dummy", ...).
 std::string WindowSystemDriver();
 // Pixels per skin unit: VELMORA_SCALE when set (1 to 4), else the desktop's

@@ -321,6 +321,7 @@ bool InitWindowSystem() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   s.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  if (driver && std::strcmp(driver, "x11") == 0) X11KeepRunningOnAsyncErrors();
   s.scale = ReadScale();
   s.running = true;
   gPostedEventType.store(type);
@@ -348,6 +349,10 @@ void ShutdownWindowSystem() {
 }
 
 bool IsWindowSystemHeadless() { return S().headless; }
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
 
 std::string WindowSystemDriver() {
   const char* driver = S().running ? SDL_GetCurrentVideoDriver() : nullptr;

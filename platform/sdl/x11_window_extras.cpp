@@ -80,4 +80,19 @@ bool X11MakeClickThrough(SDL_Window* window) {
   return true;
 }
 
+namespace {
+
+int OnX11Error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text - 1);
+  std::fprintf(stderr, "X11: %s (request %d, resource 0x%lx)\n", text, static_cast<int>(error->request_code),
+               static_cast<unsigned long>(error->resourceid));
+  return 0;
+}
+
+}  // namespace
+
+void X11KeepRunningOnAsyncErrors() { XSetErrorHandler(&OnX11Error); }
+
 }  // namespace Platform

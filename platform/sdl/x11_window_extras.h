@@ -20,5 +20,10 @@ bool X11HasCompositor();
 unsigned long X11ArgbVisualId();
 // Mouse input passes through the window (an empty input shape).
 bool X11MakeClickThrough(SDL_Window* window);
+// Xlib's default error handler ends the process. The protocol is
+// asynchronous, so a request can name a window that has gone meanwhile
+// (BadWindow, BadDrawable): those are ignored, other errors are logged to
+// standard error, and the process keeps running.
+void X11KeepRunningOnAsyncErrors();
 
 }  // namespace Platform

@@ -176,8 +176,16 @@ TEST_F(SilentInstallTest, SecondInstanceAndMissingSilentHaveTheirOwnExitCodes) {
     ASSERT_TRUE(guard.Acquire());
     EXPECT_EQ(Run({"-silent", UrlArg(), FolderArg()}).exitCode, 255);  // -1
   }
-  const SilentRun windowless = Run({UrlArg()}, true);
-  EXPECT_EQ(windowless.exitCode, 2);
+  // Without -silent the window is wanted; with no display it says so and suggests -silent.
+  SpawnedChild windowless("/bin/sh", {"-c", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; exec \"$0\" \"$@\" 2>&1",
+                                      Setup(), UrlArg()});
+  ASSERT_TRUE(windowless.Started());
+  std::string said;
+  for (std::string line; !(line = windowless.ReadLine(std::chrono::seconds(60))).empty();)
+    if (line.rfind("<P", 0) != 0) said += line;
+  EXPECT_EQ(windowless.Wait(), 1);
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_NE(said.find("-silent"), std::string::npos) << said;
   EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora"));
 }
 

@@ -1,0 +1,511 @@
+#include "ui/main_wnd.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+
+#include "app/installer_reports.h"
+#include "app/installer_settings.h"
+#include "download/downloader.h"
+#include "install/install_codes.h"
+#include "platform/file_system.h"
+#include "platform/folder_chooser.h"
+#include "platform/process_info.h"
+#include "platform/shell_open.h"
+#include "platform/window_system.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/controls/sequence_controls.h"
+#include "skinui/language/language_table.h"
+#include "skinui/layouts/tab_layout.h"
+#include "skinui/window/pump_messages.h"
+#include "ui/message_box.h"
+#include "utils/system_probes.h"
+#include "utils/wide_format.h"
+
+namespace SkinUI {
+namespace {
+
+constexpr unsigned kTopShowTimer = 10;
+constexpr unsigned kFinishCloseTimer = 11;
+constexpr unsigned kLargestTimerMs = 2147483647u;  // what the system caps a timer at
+constexpr const wchar_t* kPageBackgrounds[] = {L"res\\mainWnd\\bg1.png", L"res\\mainWnd\\bg2.png",
+                                               L"res\\mainWnd\\bg3.png", L"res\\mainWnd\\bg4.png"};
+
+ReportProperties AbProperties() { return {{L"AB", Settings().AbGroup}}; }
+
+// True when `format` takes exactly one integer ("%d", "%i" or "%u", no
+// flags beyond width) and nothing else: a skin's format must not make the
+// formatter read arguments that are not there.
+bool IsOneNumberFormat(const std::wstring& format) {
+  int numbers = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != L'%') continue;
+    ++i;
+    if (i < format.size() && format[i] == L'%') continue;
+    while (i < format.size() && (std::iswdigit(format[i]) || format[i] == L'-' || format[i] == L'0')) ++i;
+    if (i >= format.size() || (format[i] != L'd' && format[i] != L'i' && format[i] != L'u')) return false;
+    ++numbers;
+  }
+  return numbers == 1;
+}
+
+template <typename T>
+T* Find(CWindowHostUI& host, const wchar_t* name) {
+  return dynamic_cast<T*>(host.FindControl(name));
+}
+
+}  // namespace
+
+int DownloadPercent(double fraction, double downloadScale) {
+  return static_cast<int>(fraction * downloadScale * 100.0);
+}
+
+int InstallPercent(double reported, double downloadScale, double& installFraction) {
+  installFraction = std::min(installFraction + 0.15, 0.95);
+  installFraction = std::max(installFraction, reported);
+  return static_cast<int>(((1.0 - downloadScale) * installFraction + downloadScale) * 100.0);
+}
+
+std::wstring ProgressText(const std::wstring& skinFormat, int percent, float downloadSeconds) {
+  std::wstring text;
+  if (!skinFormat.empty() && IsOneNumberFormat(skinFormat)) {
+    text = Utils::FormatWide(skinFormat.c_str(), percent);
+  } else if (downloadSeconds > 60.0f) {
+    text = Utils::FormatWide(L"正在安装中:%d%%，请耐心等待...", percent);
+  } else {
+    text = Utils::FormatWide(L"正在安装中:%d%%，请稍候...", percent);
+  }
+  if (text.size() > 249) text.resize(249);  // the 250-character buffer
+  return text;
+}
+
+CMainWnd::CMainWnd() : CSkinFrame(SpecForSkin(L"MainWnd.xml")), networkProbe_([] { return Utils::CheckNetwork(); }) {}
+
+CMainWnd::~CMainWnd() {
+  // Workers first (they post to the window), then the window, then what
+  // they posted that was never handled.
+  networkCheck_.reset();
+  flow_.reset();
+  orchestrator_.reset();
+  if (GetHWND()) Platform::DestroyNativeWindow(GetHWND());
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  for (WorkerEvent* event : pending_) delete event;
+  pending_.clear();
+}
+
+void CMainWnd::PostWorkerEvent(int32_t code, double value, const wchar_t* text) {
+  auto* event = new WorkerEvent{code, value, text ? text : L""};
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.insert(event);
+  }
+  // The handle as it was at creation: the window may go (and forget its
+  // handle) while a worker still reports; posting to a gone window fails.
+  if (!Platform::PostMessage(workerTarget_, Platform::WM_WORKER_EVENT, 0, reinterpret_cast<intptr_t>(event))) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.erase(event);
+    delete event;
+  }
+}
+
+void CMainWnd::OnWindowReady() {
+  CWindowHostUI& host = Host();
+  winCtn_ = host.FindControl(L"winCtn");
+  titleTab_ = Find<CTabLayoutUI>(host, L"titleTabLt");
+  mainTab_ = Find<CTabLayoutUI>(host, L"mainTabLt");
+  defaultInstallBtn_ = host.FindControl(L"defaultInstallBtn");
+  customeBtn_ = host.FindControl(L"customeBtn");
+  treatyCb_ = Find<COptionUI>(host, L"treatyCb");
+  treatyBtn_ = Find<COptionUI>(host, L"treatyBtn");
+  serviceCb_ = Find<COptionUI>(host, L"serviceCb");
+  tipLbl_ = host.FindControl(L"tipLbl");
+  backBtn_ = host.FindControl(L"backBtn");
+  installDirEdit_ = host.FindControl(L"installDirEdit");
+  createDSCb_ = Find<COptionUI>(host, L"createDSCb");
+  createQSCb_ = Find<COptionUI>(host, L"createQSCb");
+  customeInstallBtn_ = host.FindControl(L"customeInstallBtn");
+  progressAnLb_ = host.FindControl(L"progressAnLb");
+  progressLb_ = host.FindControl(L"progressLb");
+  installPrg_ = Find<CProgressUI>(host, L"installPrg");
+  titleGrpCtn_ = host.FindControl(L"titleGrpCtn");
+  softNameLbl_ = host.FindControl(L"softNameLbl");
+  installLogo_ = host.FindControl(L"installLogo");
+  finishedLbl_ = host.FindControl(L"finishedLbl");
+
+  // The optional name labels; they size themselves to the name on layout.
+  for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"})
+    if (CControlUI* label = host.FindControl(name)) label->SetText(L"Velmora");
+
+  workerTarget_ = GetHWND();
+  orchestrator_ = std::make_unique<CDownloadInstaller>(
+      [this](int32_t code, double value, const wchar_t* text) { PostWorkerEvent(code, value, text); }, L"", L"",
+      L"", true, true, true);
+  flow_ = std::make_unique<InstallFlow>(record_, *orchestrator_);
+
+  record_.ReadInstallRecord();
+  record_.existingInstallation = !record_.existingFolder.empty() && Platform::PathExists(record_.existingFolder);
+  if (installDirEdit_) installDirEdit_->SetText(record_.GetDefaultInstallPath());
+  // The checks may prompt, so they wait for the modal loop.
+  if (record_.existingInstallation) PostMessage(WM_STARTUP_CHECKS);
+}
+
+int CMainWnd::CurrentPage() const { return mainTab_ ? mainTab_->GetCurSel() : -1; }
+
+int CMainWnd::Prompt(const wchar_t* skin, const std::wstring* text, const std::wstring* caption) {
+  return ShowMessageBox(SpecForSkin(skin), GetHWND(), text, caption);
+}
+
+void CMainWnd::CloseWindow() {
+  leaving_ = true;
+  Close(1);
+}
+
+void CMainWnd::SelectPage(int page) {
+  if (mainTab_) mainTab_->SelectItem(page, true);
+}
+
+void CMainWnd::SendInstall(bool go, bool async) {
+  Host().SendNotify(Host().GetRoot(), L"install", go ? 1 : 0, 0, async);
+}
+
+void CMainWnd::RunStartupChecks() {
+  Utils::ApplyConfiguredLanguage(record_.existingFolder, &Host());
+  if (Settings().installNewOverRunning) {
+    StartInstall(record_.existingFolder, true, true);
+    return;
+  }
+  if (Platform::IsProcessRunning(L"Velmora.exe")) {
+    const std::wstring text = kRunningProductText, caption = kNoticeCaption;
+    Prompt(kMessageBox1Skin, &text, &caption);
+    CloseWindow();
+    return;
+  }
+  switch (Prompt(kInstalledPathTipSkin)) {
+    case 0:
+      StartInstall(record_.existingFolder, true, true);
+      break;
+    case 1:
+      flow_->SetProductExecutable(record_.existingFolder + L"/Velmora.exe");
+      Platform::ShellOpen(flow_->ProductExecutable(), record_.existingFolder, false);
+      CloseWindow();
+      break;
+    default:
+      CloseWindow();
+      break;
+  }
+}
+
+bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut) {
+  if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
+  const InstallFlow::Refusal refusal = flow_->Prepare(folder, desktopShortcut, quickLaunchShortcut);
+  const std::wstring caption = kNoticeCaption;
+  switch (refusal) {
+    case InstallFlow::Refusal::None:
+      break;
+    case InstallFlow::Refusal::UninstallerRunning:
+    case InstallFlow::Refusal::ProductRunning: {
+      const std::wstring text = InstallFlow::RefusalText(refusal);
+      Prompt(kMessageBox1Skin, &text, &caption);
+      if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
+      if (refusal == InstallFlow::Refusal::ProductRunning || record_.existingInstallation) CloseWindow();
+      return false;
+    }
+    case InstallFlow::Refusal::InvalidPath:
+    case InstallFlow::Refusal::LowDiskSpace: {
+      const std::wstring text = InstallFlow::RefusalText(refusal);
+      Prompt(kMessageBox2Skin, &text, &caption);
+      SendInstall(false, false);
+      return false;
+    }
+  }
+  if (Settings().IsCheckNet) {
+    networkCheck_.reset();  // waits for the previous check
+    const Platform::WindowHandle window = GetHWND();
+    networkCheck_ = std::make_unique<Utils::Thread>(nullptr, L"ABDEF", [window, probe = networkProbe_](void*) {
+      Platform::PostMessage(window, WM_NETWORK_CHECKED, probe(), 0);
+    });
+    networkCheck_->Resume();
+  } else {
+    SendInstall(true, true);
+  }
+  return true;
+}
+
+void CMainWnd::OnNetworkChecked(uint32_t status) {
+  const bool usable = (status >> 16) == 0;
+  if (!usable) {
+    const std::wstring text = InstallFlow::kNetworkUnusableText, caption = kNoticeCaption;
+    Prompt(kMessageBox2Skin, &text, &caption);
+  }
+  SendInstall(usable, false);
+}
+
+void CMainWnd::OnInstallNotify(bool go) {
+  if (go) {
+    startPage_ = CurrentPage();
+    // A new attempt counts its install share from the start again.
+    installFraction_ = 0.0;
+    attemptRunning_ = true;
+    SelectPage(2);
+    flow_->Begin();
+  }
+  if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
+}
+
+void CMainWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType == L"selectchanged") {
+    OnSelectChanged(msg);
+  } else if (msg.sType == L"tabselect") {
+    DecoratePage();
+  } else if (msg.sType == L"checknet") {
+    OnNetworkChecked(static_cast<uint32_t>(msg.wParam));
+  } else if (msg.sType == L"install") {
+    OnInstallNotify(msg.wParam != 0);
+  } else if (msg.sType == L"timer" && msg.pSender == Host().GetRoot()) {
+    if (msg.wParam == kTopShowTimer) {
+      Platform::ShowNativeWindow(GetHWND(), true, true);
+      Platform::FocusWindow(GetHWND());
+      Host().KillTimer(Host().GetRoot(), kTopShowTimer);
+    } else if (msg.wParam == kFinishCloseTimer) {
+      Host().KillTimer(Host().GetRoot(), kFinishCloseTimer);
+      CloseWindow();
+    }
+  }
+  CSkinFrame::Notify(msg);
+}
+
+void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
+  if (!msg.pSender) return;
+  const std::wstring& name = msg.pSender->GetName();
+  if (name == L"treatyCb" && treatyCb_) {
+    const bool accepted = treatyCb_->IsSelected();
+    const bool service = serviceCb_ ? serviceCb_->IsSelected() : true;
+    if (treatyBtn_ && treatyBtn_->IsSelected() != accepted) treatyBtn_->Selected(accepted, true);
+    if (accepted && service) {
+      if (customeBtn_) customeBtn_->SetEnabled(true);
+      if (tipLbl_) tipLbl_->SetVisible(false);
+    } else if (customeBtn_) {
+      customeBtn_->SetEnabled(false);
+    }
+  } else if (name == L"serviceCb" && serviceCb_) {
+    const bool service = serviceCb_->IsSelected();
+    if (customeBtn_) customeBtn_->SetEnabled(service && treatyCb_ && treatyCb_->IsSelected());
+    if (defaultInstallBtn_) defaultInstallBtn_->SetEnabled(service);
+  } else if (name == L"treatyBtn" && treatyBtn_) {
+    // The link mirrors the agreement; clicking it never changes it.
+    const bool accepted = treatyCb_ && treatyCb_->IsSelected();
+    if (treatyBtn_->IsSelected() != accepted) treatyBtn_->Selected(accepted, true);
+  }
+}
+
+void CMainWnd::DecoratePage() {
+  const int page = CurrentPage();
+  const int known = page >= 0 && page <= 3 ? page : -1;
+  if (winCtn_) winCtn_->SetBkImage(kPageBackgrounds[known < 0 ? 0 : known]);
+  const int titlePage = known == 0 || known == 1 ? 1 : known == 3 ? 2 : known == 2 ? -1 : 0;
+  if (titleTab_ && titlePage >= 0 && titleTab_->GetCurSel() != titlePage) titleTab_->SelectItem(titlePage, true);
+  if (page == 2) {
+    if (auto* animation = dynamic_cast<CSequenceLabelUI*>(progressAnLb_)) animation->StartAnimation();
+  } else if (page == 3) {
+    if (auto* animation = dynamic_cast<CSequenceLabelUI*>(progressAnLb_)) animation->StopAnimation();
+    if (auto* animation = dynamic_cast<CSequenceLabelUI*>(finishedLbl_)) animation->StartAnimation();
+  }
+  if (winCtn_) winCtn_->Invalidate();
+  if (titleGrpCtn_) titleGrpCtn_->SetVisible(page != 2);
+  if (installLogo_) installLogo_->SetVisible(page == 2);
+  if (backBtn_) backBtn_->SetVisible(page == 1);
+}
+
+void CMainWnd::OnClick(TNotifyUI& msg) {
+  const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
+  if (name == L"defaultInstallBtn") {
+    ReportClick(L"立即安装", AbProperties());
+    if (treatyCb_ && treatyCb_->IsSelected()) {
+      StartInstall(record_.GetDefaultInstallPath(), true, true);
+    } else if (tipLbl_) {
+      tipLbl_->SetVisible(true);
+    }
+  } else if (name == L"customeBtn") {
+    ReportClick(L"自定义安装", AbProperties());
+    SelectPage(1);
+    if (customeInstallBtn_) customeInstallBtn_->SetFocus();
+  } else if (name == L"treatyBtn") {
+    Platform::ShellOpen(kTermsUrl, L"", true);
+  } else if (name == L"backBtn") {
+    SelectPage(0);
+  } else if (name == L"chDirBtn") {
+    ChooseFolder();
+  } else if (name == L"customeInstallBtn") {
+    ReportClick(L"自定义安装_立即安装", AbProperties());
+    const std::wstring typed = installDirEdit_ ? installDirEdit_->GetText() : std::wstring();
+    StartInstall(record_.GetCustomInstallPath(typed), createDSCb_ && createDSCb_->IsSelected(),
+                 createQSCb_ && createQSCb_->IsSelected());
+  } else if (name == L"openProduceBtn") {
+    ReportClick(L"立即体验", AbProperties());
+    if (flow_->StartStyle() == 2) RunProduct();
+    CloseWindow();
+  } else if (name == L"closebtn") {
+    if (CurrentPage() == 3 || Prompt(kExitTipSkin) == 0) CloseWindow();
+  } else {
+    CSkinFrame::OnClick(msg);
+  }
+}
+
+void CMainWnd::ChooseFolder() {
+  std::wstring chosen;
+  const std::wstring start = installDirEdit_ ? installDirEdit_->GetText() : std::wstring();
+  // Modal like a system dialog: the window waits but keeps painting.
+  Platform::EnableWindow(GetHWND(), false);
+  const bool picked = Platform::ChooseFolder(L"选择一个文件夹", start, chosen, [] { DispatchPendingMessages(); });
+  Platform::EnableWindow(GetHWND(), true);
+  if (picked && installDirEdit_) installDirEdit_->SetText(chosen);
+}
+
+intptr_t CMainWnd::OnClose(uintptr_t wParam, bool& handled) {
+  if (CurrentPage() == 2 && !leaving_) {
+    // Closing from outside during an attempt asks first (the title buttons are hidden then).
+    handled = true;
+    if (Prompt(kExitTipSkin) == 0) CloseWindow();
+    return 0;
+  }
+  return CSkinFrame::OnClose(wParam, handled);
+}
+
+intptr_t CMainWnd::HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) {
+  if (message == Platform::WM_WORKER_EVENT) {
+    auto* event = reinterpret_cast<WorkerEvent*>(lParam);
+    bool known;
+    {
+      std::lock_guard<std::mutex> lock(pendingMutex_);
+      known = pending_.erase(event) == 1;
+    }
+    if (known) {
+      OnWorkerEvent(event);
+      delete event;
+    }
+  } else if (message == Platform::WM_DOWNLOADER_STARTED) {
+    flow_->NoteDownloaderStarted();
+  } else if (message == WM_NETWORK_CHECKED) {
+    Host().SendNotify(Host().GetRoot(), L"checknet", wParam, 0, false);
+    handled = true;
+    return 0;
+  } else if (message == WM_STARTUP_CHECKS) {
+    RunStartupChecks();
+    handled = true;
+    return 0;
+  }
+  return CSkinFrame::HandleOtherMessage(message, wParam, lParam, handled);
+}
+
+void CMainWnd::ShowProgress(int percent) {
+  const std::wstring format = progressLb_ ? progressLb_->GetUserData() : std::wstring();
+  if (progressLb_) progressLb_->SetText(ProgressText(format, percent, flow_->DownloadSeconds()));
+  if (installPrg_) installPrg_->SetValue(percent);
+}
+
+void CMainWnd::OnWorkerEvent(WorkerEvent* event) {
+  const InstallFlow::Outcome outcome = flow_->OnStageEvent(event->code, event->value, event->message);
+  switch (event->code) {
+    case DL_CODE_START:
+      break;
+    case DL_CODE_PROGRESS:
+      ShowProgress(DownloadPercent(event->value, Settings().DownloadScale));
+      break;
+    case IST_CODE_PROGRESS:
+      ShowProgress(InstallPercent(event->value, Settings().DownloadScale, installFraction_));
+      break;
+    case IST_CODE_MESSAGE: {
+      const std::wstring caption = L"消息";
+      Prompt(kMessageBox1Skin, &event->message, &caption);
+      break;
+    }
+    default:
+      break;
+  }
+  switch (outcome) {
+    case InstallFlow::Outcome::Running:
+      break;
+    case InstallFlow::Outcome::DownloadFailed:
+      attemptRunning_ = false;
+      OnDownloadFailed();
+      break;
+    case InstallFlow::Outcome::InstallFailed:
+      attemptRunning_ = false;
+      OnInstallFailed(event->message);
+      break;
+    case InstallFlow::Outcome::UninstallFailed:
+      attemptRunning_ = false;
+      OnUninstallFailed();
+      break;
+    case InstallFlow::Outcome::Succeeded:
+      attemptRunning_ = false;
+      OnInstallSucceeded();
+      break;
+  }
+}
+
+void CMainWnd::OnDownloadFailed() {
+  const int answer = Prompt(kNetworkTipSkin);
+  const int startPage = startPage_;
+  SelectPage(startPage);
+  if (answer == 1) {
+    if (record_.existingInstallation) CloseWindow();
+  } else if (answer == 0) {
+    if (startPage == 1) {
+      const std::wstring typed = installDirEdit_ ? installDirEdit_->GetText() : std::wstring();
+      StartInstall(record_.GetCustomInstallPath(typed), createDSCb_ && createDSCb_->IsSelected(),
+                   createQSCb_ && createQSCb_->IsSelected());
+    } else {
+      StartInstall(record_.GetDefaultInstallPath(), true, true);
+    }
+  }
+}
+
+void CMainWnd::OnInstallFailed(const std::wstring& message) {
+  const std::wstring text = message.empty() ? L"安装失败" : message, caption = kNoticeCaption;
+  Prompt(kMessageBox2Skin, &text, &caption);
+  if (installPrg_ && installPrg_->GetValue() >= 70) {
+    if (progressLb_) progressLb_->SetText(L"正在安装中:0%，请稍候...");
+    installPrg_->SetValue(0);
+  }
+  SelectPage(0);
+}
+
+void CMainWnd::OnUninstallFailed() {
+  const std::wstring text = kRunningProductText, caption = kNoticeCaption;
+  Prompt(kMessageBox1Skin, &text, &caption);
+  SelectPage(startPage_);
+  if (record_.existingInstallation) CloseWindow();
+}
+
+void CMainWnd::OnInstallSucceeded() {
+  if (installPrg_) installPrg_->SetValue(100);
+  if (softNameLbl_) {
+    softNameLbl_->SetText(L"Velmora");
+    softNameLbl_->SetVisible(true);
+  }
+  SelectPage(3);
+  FinishActions();
+}
+
+void CMainWnd::FinishActions() {
+  // The installation records are written by the flow on success.
+  if (flow_->StartStyle() == 1) RunProduct();
+  CControlUI* root = Host().GetRoot();
+  if (flow_->TopShowDelayMs() != 0) Host().SetTimer(root, kTopShowTimer, std::min(flow_->TopShowDelayMs(), kLargestTimerMs));
+  if (flow_->FinishCloseDelayMs() != 0) {
+    Host().SetTimer(root, kFinishCloseTimer, std::min(flow_->FinishCloseDelayMs(), kLargestTimerMs));
+  }
+}
+
+void CMainWnd::RunProduct() {
+  if (flow_->StartUrl().size() > 5) Platform::ShellOpen(flow_->StartUrl(), L"", true);
+  const std::wstring& product = flow_->ProductExecutable();
+  if (!product.empty() && Platform::FileExists(product)) {
+    Utils::PumpMessagesBriefly(GetHWND());
+    Platform::ShellOpen(product, L"", false);
+  }
+}
+
+}  // namespace SkinUI

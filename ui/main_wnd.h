@@ -1,0 +1,137 @@
+// CMainWnd: the installer's main window ("MainWnd.xml"): the start page
+// with the one-click install, the custom page (folder, shortcuts), the
+// progress page and the finish page. It owns the orchestrator and drives
+// each attempt through the shared InstallFlow (the silent mode drives the
+// same one); what stays here is what a user sees: prompts, pages, the
+// progress text and bar, the finish actions and timers.
+// UI thread only; workers reach it by posted messages.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "app/install_flow.h"
+#include "app/installation_record.h"
+#include "install/download_installer.h"
+#include "platform/window_messages.h"
+#include "ui/skin_frame.h"
+#include "utils/thread.h"
+
+namespace SkinUI {
+
+class CTabLayoutUI;
+class COptionUI;
+class CProgressUI;
+
+// A stage code from a worker: allocated by the sender, posted as the
+// lParam of WM_WORKER_EVENT, deleted by the window after handling.
+struct WorkerEvent {
+  int32_t code = 0;
+  double value = 0.0;
+  std::wstring message;
+};
+
+// Window-private messages: the network verdict from its thread, and the
+// start-up checks run once the modal loop is going.
+constexpr unsigned WM_NETWORK_CHECKED = Platform::WM_USER + 1001;
+constexpr unsigned WM_STARTUP_CHECKS = Platform::WM_USER + 1002;
+
+// The tutorial and licence pages of the maker's site.
+constexpr const wchar_t* kTutorialUrl = L"https://www.velmora.example/category/toturial";
+constexpr const wchar_t* kTermsUrl = L"https://www.velmora.example/terms";
+constexpr const wchar_t* kRunningProductText = L"安装程序检测到Velmora\r\n正在运行，请退出程序后再安装";
+constexpr const wchar_t* kNoticeCaption = L"温馨提示";
+
+// Percent shown for a download fraction, and for the next install progress
+// line (which also advances `installFraction`), exactly as the bar shows them.
+int DownloadPercent(double fraction, double downloadScale);
+int InstallPercent(double reported, double downloadScale, double& installFraction);
+// The progress text: the skin's format (user data of "progressLb") when it
+// is a usable one-number format, else the built-in wording.
+std::wstring ProgressText(const std::wstring& skinFormat, int percent, float downloadSeconds);
+
+class CMainWnd : public CSkinFrame {
+ public:
+  CMainWnd();
+  ~CMainWnd() override;
+
+  // Checks (with their prompts) and hands the attempt over; true when one was set going.
+  bool StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut);
+  int CurrentPage() const;
+  InstallationRecord& Record() { return record_; }
+  bool Leaving() const { return leaving_; }
+  // The network check before an attempt (runs on its own thread; default
+  // Utils::CheckNetwork). Tests give it a scripted verdict.
+  using NetworkProbe = std::function<uint32_t()>;
+  void SetNetworkProbe(NetworkProbe probe) { networkProbe_ = std::move(probe); }
+
+ protected:
+  void OnWindowReady() override;
+  void Notify(TNotifyUI& msg) override;
+  void OnClick(TNotifyUI& msg) override;
+  intptr_t OnClose(uintptr_t wParam, bool& handled) override;
+  intptr_t HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+ private:
+  void PostWorkerEvent(int32_t code, double value, const wchar_t* text);
+  void OnWorkerEvent(WorkerEvent* event);
+  void OnInstallNotify(bool go);
+  void OnNetworkChecked(uint32_t status);
+  void OnSelectChanged(TNotifyUI& msg);
+  void DecoratePage();
+  void RunStartupChecks();
+  void ShowProgress(int percent);
+  void OnDownloadFailed();
+  void OnInstallFailed(const std::wstring& message);
+  void OnUninstallFailed();
+  void OnInstallSucceeded();
+  void FinishActions();
+  void RunProduct();
+  void ChooseFolder();
+  void SelectPage(int page);
+  int Prompt(const wchar_t* skin, const std::wstring* text = nullptr, const std::wstring* caption = nullptr);
+  void SendInstall(bool go, bool async);
+  void CloseWindow();
+
+  InstallationRecord record_;
+  std::unique_ptr<CDownloadInstaller> orchestrator_;
+  std::unique_ptr<InstallFlow> flow_;
+  NetworkProbe networkProbe_;
+  std::unique_ptr<Utils::Thread> networkCheck_;
+  // Records posted but not handled yet (freed with the window if it goes first).
+  Platform::WindowHandle workerTarget_ = 0;  // set before any worker exists
+  std::mutex pendingMutex_;
+  std::set<WorkerEvent*> pending_;
+
+  CControlUI* winCtn_ = nullptr;
+  CTabLayoutUI* titleTab_ = nullptr;
+  CTabLayoutUI* mainTab_ = nullptr;
+  CControlUI* defaultInstallBtn_ = nullptr;
+  CControlUI* customeBtn_ = nullptr;
+  COptionUI* treatyCb_ = nullptr;
+  COptionUI* treatyBtn_ = nullptr;
+  COptionUI* serviceCb_ = nullptr;
+  CControlUI* tipLbl_ = nullptr;
+  CControlUI* backBtn_ = nullptr;
+  CControlUI* installDirEdit_ = nullptr;
+  COptionUI* createDSCb_ = nullptr;
+  COptionUI* createQSCb_ = nullptr;
+  CControlUI* customeInstallBtn_ = nullptr;
+  CControlUI* progressAnLb_ = nullptr;
+  CControlUI* progressLb_ = nullptr;
+  CProgressUI* installPrg_ = nullptr;
+  CControlUI* titleGrpCtn_ = nullptr;
+  CControlUI* softNameLbl_ = nullptr;
+  CControlUI* installLogo_ = nullptr;
+  CControlUI* finishedLbl_ = nullptr;
+
+  int startPage_ = 0;
+  double installFraction_ = 0.0;
+  bool attemptRunning_ = false;
+  bool leaving_ = false;  // the user confirmed leaving: the next close goes through
+};
+
+}  // namespace SkinUI

@@ -1,0 +1,50 @@
+// CMessageBoxWnd and ShowMessageBox: the installer's one prompt. It shows
+// one of the prompt skins modally over its owner (whose messages keep being
+// dispatched), optionally replaces the skin's text and caption, and says
+// which button closed it: 0 "okBtn", 1 "cancelBtn" (also when closed
+// other than by a click), 2 any other control ("closebtn").
+#pragma once
+#include <string>
+
+#include "ui/skin_frame.h"
+
+namespace SkinUI {
+
+// The prompt skins of the installer's archive.
+constexpr const wchar_t* kInstalledPathTipSkin = L"InstalledPathTipWnd.xml";
+constexpr const wchar_t* kExitTipSkin = L"ExitTipWnd.xml";
+constexpr const wchar_t* kNetworkTipSkin = L"NetworkTipWnd.xml";
+constexpr const wchar_t* kMessageBox1Skin = L"MessageBox1Wnd.xml";
+constexpr const wchar_t* kMessageBox2Skin = L"MessageBox2Wnd.xml";
+
+class CMessageBoxWnd : public CSkinFrame {
+ public:
+  explicit CMessageBoxWnd(MessageBoxSpec spec) : CSkinFrame(std::move(spec)) {}
+  int Result() const { return result_; }
+  void SetTexts(const std::wstring* text, const std::wstring* caption);
+
+ protected:
+  void OnWindowReady() override;
+  void OnClick(TNotifyUI& msg) override;
+
+ private:
+  int result_ = 1;
+  CControlUI* okBtn_ = nullptr;
+  CControlUI* cancelBtn_ = nullptr;
+  CControlUI* textLbl_ = nullptr;
+  CControlUI* captionLbl_ = nullptr;
+};
+
+// Null text or caption: the skin's own stays. Returns 0, 1 or 2 (above).
+int ShowMessageBox(const MessageBoxSpec& spec, Platform::WindowHandle owner, const std::wstring* text,
+                   const std::wstring* caption);
+
+// Observes every prompt as it opens (tests answer prompts through it).
+class IPromptObserver {
+ public:
+  virtual ~IPromptObserver() = default;
+  virtual void OnPromptShown(CMessageBoxWnd& prompt) = 0;
+};
+void SetPromptObserver(IPromptObserver* observer);
+
+}  // namespace SkinUI
