@@ -16,10 +16,14 @@ namespace {
 class CrashHookTest : public InstallSandbox {};
 
 TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
-  // Under AddressSanitizer the child's faults must reach its own hook, not the sanitizer's.
+  // Under the sanitizers the child's faults must reach its own hook, not the sanitizer's, and
+  // the hook's reports (not async-signal-safe: a known limit) are not a finding.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   const std::string options = std::string(sanitizer ? sanitizer : "") + ":handle_segv=0:allow_user_segv_handler=1";
   EnvOverride childSanitizer("ASAN_OPTIONS", options.c_str());
+  const char* threadSanitizer = std::getenv("TSAN_OPTIONS");
+  const std::string threadOptions = std::string(threadSanitizer ? threadSanitizer : "") + ":handle_segv=0:report_signal_unsafe=0";
+  EnvOverride childThreadSanitizer("TSAN_OPTIONS", threadOptions.c_str());
   struct Case {
     const wchar_t* how;
     int signalNumber;
