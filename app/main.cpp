@@ -4,20 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/installer_reports.h"
 #include "app/installer_settings.h"
 #include "app/silent_install.h"
+#include "app/window_run.h"
 #include "download/curl_global.h"
 #include "platform/console_output.h"
 #include "platform/crash_hook.h"
 #include "platform/process_info.h"
-#include "platform/window_system.h"
-#include "skinui/window/window_shadow.h"
-#include "ui/main_wnd.h"
 #include "utils/argument_map.h"
 #include "utils/log_file.h"
 #include "utils/system_probes.h"
@@ -41,29 +38,6 @@ void CrashForTest(const std::wstring& how) {
   } else if (how == L"terminate") {
     std::terminate();
   }
-}
-
-int RunWindow() {
-  if (!Platform::HasDisplay()) {
-    std::fputs("velmora-setup: no display to show the installer window on; run it with -silent "
-               "[-instdir=DIR] [-downloadurl=URL] to install without a window\n",
-               stderr);
-    return 1;
-  }
-  if (!Platform::InitWindowSystem()) {
-    std::fputs("velmora-setup: the window system cannot start; run it with -silent to install without a window\n",
-               stderr);
-    return 1;
-  }
-  SkinUI::CWindowShadow::Initialize();
-  {
-    auto window = std::make_unique<SkinUI::CMainWnd>();
-    if (window->Create(0, L"Velmora")) window->RunModal();
-    StopInstallerAnalytics();  // flushes before the window (and its workers) go
-    window.reset();
-  }
-  Platform::ShutdownWindowSystem();
-  return 0;
 }
 
 }  // namespace
@@ -96,7 +70,7 @@ int main() {
     Platform::ConnectStandardOutput();
     exitCode = RunSilentInstall(SilentOptionsFromArguments(options), stdout, stderr);
   } else {
-    exitCode = RunWindow();
+    exitCode = RunInstallerWindow();
   }
 
   StopInstallerAnalytics();  // flushes what is queued; the rest waits in the data file
