@@ -36,7 +36,7 @@ TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
     Platform::ChildProcess setup;
     ASSERT_TRUE(setup.Start(L"\"" + Wide(BinDir() + "/velmora-setup") + L"\" -crashfortest=" + c.how +
                             L" -analyticsurl=" + std::wstring(url.begin(), url.end())));
-    EXPECT_EQ(setup.WaitForExit(), 128u + static_cast<unsigned>(c.signalNumber));
+    EXPECT_EQ(setup.WaitForExit(), Platform::kAbnormalEndFirst + static_cast<unsigned>(c.signalNumber));
     ASSERT_TRUE(collector.WaitForRecords(2, std::chrono::seconds(30)));
     bool task = false, crash = false;
     for (const std::string& record : collector.Records()) {
