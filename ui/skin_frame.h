@@ -19,7 +19,7 @@ struct MessageBoxSpec {
   std::wstring skinFile;
   std::wstring className;  // the skin file name up to its last dot
 };
-// The spec of a skin file of the installer's archive.
+// What a prompt needs to know of its skin file in the installer's archive.
 MessageBoxSpec SpecForSkin(const std::wstring& skinFile);
 
 class CSkinFrame : public SkinWindowBase {
