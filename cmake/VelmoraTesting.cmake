@@ -2,15 +2,14 @@ include(GoogleTest)
 
 # velmora_add_test(NAME <name> LABEL <unit|integration|e2e|fuzz-smoke>
 #                  SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>]
-#                  [RESOURCE_LOCK <name>] [ENVIRONMENT <VAR=value...>]
-#                  [OWN_MAIN])
+#                  [RESOURCE_LOCK <name>] [OWN_MAIN])
 # One GoogleTest executable; each of its cases becomes its own CTest test
 # "<name>.<Suite>.<Case>" carrying the label, so a failure or a hang names
 # the case. Cases are listed when ctest runs (not at build time), which keeps
 # sanitizer and cross builds from running programs while they build.
 # OWN_MAIN: the sources bring their own main() (for process-wide set-up).
 function(velmora_add_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   if(NOT T_OWN_MAIN)
@@ -20,8 +19,10 @@ function(velmora_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(environment "VELMORA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" ${T_ENVIRONMENT})
-  set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+  # One variable only: the discovery step flattens the properties into one
+  # list, so a second ENVIRONMENT entry would become a property name.
+  set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "VELMORA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   if(T_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()

@@ -733,3 +733,8 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
 
 
 }  // namespace Platform
+
+// SDL asks libdbus for a session bus on X11 (input methods); libdbus keeps a
+// buffer for the life of the process. The leak checker of the sanitizer
+// builds reads this list from any program that uses the window system.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
