@@ -1,6 +1,7 @@
 // MD5 through OpenSSL's EVP interface.
 #include <openssl/evp.h>
 
+#include "platform/hex_text.h"
 #include "platform/md5_digest.h"
 
 namespace Platform {
@@ -24,13 +25,7 @@ class Md5Digest::Impl {
       return std::string();
     }
     ok_ = false;  // finished: no further updates
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += kHex[digest[i] >> 4];
-      hex += kHex[digest[i] & 0x0F];
-    }
-    return hex;
+    return LowerHex(digest, length);
   }
 
  private:

@@ -18,6 +18,7 @@
 // would break the line structure (line breaks, '=' in a key, ']' in a
 // section name) are refused rather than written.
 #include "platform/private_profile.h"
+#include "platform/private_profile_rules.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,16 +38,6 @@ namespace Platform {
 namespace {
 
 constexpr const char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-bool IsProfileSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
-
-std::wstring TrimSpaces(const std::wstring& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsProfileSpace(text[begin])) ++begin;
-  while (end > begin && IsProfileSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return false;
@@ -77,13 +68,13 @@ ProfileLine ParseLine(std::string bytes, bool hasLineFeed) {
   ProfileLine line;
   line.bytes = std::move(bytes);
   line.hasLineFeed = hasLineFeed;
-  const std::wstring text = TrimSpaces(MultiByteToWide(line.bytes, kCodePageUtf8));
+  const std::wstring text = TrimProfileSpaces(MultiByteToWide(line.bytes, kCodePageUtf8));
   if (text.empty()) return line;
   if (text[0] == L'[') {
     const size_t close = text.rfind(L']');
     if (close != std::wstring::npos) {
       line.kind = ProfileLine::Kind::Section;
-      line.name = TrimSpaces(text.substr(1, close - 1));
+      line.name = TrimProfileSpaces(text.substr(1, close - 1));
       return line;
     }
   }
@@ -92,8 +83,8 @@ ProfileLine ParseLine(std::string bytes, bool hasLineFeed) {
   if (eq == std::wstring::npos) {
     line.name = text;
   } else {
-    line.name = TrimSpaces(text.substr(0, eq));
-    line.value = TrimSpaces(text.substr(eq + 1));
+    line.name = TrimProfileSpaces(text.substr(0, eq));
+    line.value = TrimProfileSpaces(text.substr(eq + 1));
   }
   return line;
 }
@@ -145,10 +136,10 @@ std::optional<size_t> FindKey(const ProfileFile& file, size_t body, const std::w
 }
 
 std::optional<std::wstring> LookUp(const std::wstring& section, const std::wstring& key, const std::wstring& path) {
-  const std::wstring wantedKey = TrimSpaces(key);
+  const std::wstring wantedKey = TrimProfileSpaces(key);
   if (wantedKey.empty()) return std::nullopt;
   const ProfileFile file = LoadProfile(path);
-  const std::optional<size_t> body = FindSectionBody(file, TrimSpaces(section));
+  const std::optional<size_t> body = FindSectionBody(file, TrimProfileSpaces(section));
   if (!body) return std::nullopt;
   const std::optional<size_t> at = FindKey(file, *body, wantedKey);
   if (!at) return std::nullopt;
@@ -190,8 +181,6 @@ bool WriteWholeFile(const std::string& target, const std::string& bytes, mode_t 
   return ok;
 }
 
-bool HasLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
-
 std::mutex g_writeMutex;
 
 }  // namespace
@@ -231,12 +220,9 @@ int GetProfileInt(const std::wstring& section, const std::wstring& key, int defa
 
 bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                         const std::wstring& path) {
-  const std::wstring sectionName = TrimSpaces(section);
-  const std::wstring keyName = TrimSpaces(key);
-  if (sectionName.empty() || keyName.empty() || HasLineBreak(sectionName) || HasLineBreak(keyName) ||
-      HasLineBreak(value) || sectionName.find(L']') != std::wstring::npos || keyName.find(L'=') != std::wstring::npos ||
-      keyName[0] == L'[')
-    return false;
+  const std::wstring sectionName = TrimProfileSpaces(section);
+  const std::wstring keyName = TrimProfileSpaces(key);
+  if (!IsSafeProfileWrite(sectionName, keyName, value)) return false;
 
   std::lock_guard<std::mutex> lock(g_writeMutex);
   const std::string target = WideToMultiByte(path, kCodePageUtf8);

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/folder_chooser.h"
+#include "platform/win32/com_scope.h"
 
 namespace Platform {
 namespace {
@@ -13,19 +14,6 @@ int CALLBACK SelectStartFolder(HWND window, UINT message, LPARAM, LPARAM start) 
   if (message == BFFM_INITIALIZED && start != 0) ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, start);
   return 0;
 }
-
-class ComScope {
- public:
-  ComScope() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/hex_text.h"
 #include "platform/md5_digest.h"
 
 namespace Platform {
@@ -39,13 +40,7 @@ class Md5Digest::Impl {
       return std::string();
     }
     ok_ = false;  // finished: no further updates
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : digest) {
-      hex += kHex[byte >> 4];
-      hex += kHex[byte & 0x0F];
-    }
-    return hex;
+    return LowerHex(digest, sizeof(digest));
   }
 
  private:

@@ -2,6 +2,7 @@
 // Writes that would inject keys or sections (line breaks, "=" in a key, "]"
 // in a section name) are refused, as on every platform.
 #include "platform/private_profile.h"
+#include "platform/private_profile_rules.h"
 
 #include <windows.h>
 
@@ -13,17 +14,6 @@
 #undef WriteProfileString
 
 namespace Platform {
-namespace {
-
-bool HasLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
-
-std::wstring TrimSpaces(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return std::wstring();
-  return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
-}  // namespace
 
 std::wstring GetProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& defaultValue,
                               const std::wstring& path, size_t bufferChars) {
@@ -40,12 +30,9 @@ int GetProfileInt(const std::wstring& section, const std::wstring& key, int defa
 
 bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                         const std::wstring& path) {
-  const std::wstring sectionName = TrimSpaces(section);
-  const std::wstring keyName = TrimSpaces(key);
-  if (sectionName.empty() || keyName.empty() || HasLineBreak(sectionName) || HasLineBreak(keyName) ||
-      HasLineBreak(value) || sectionName.find(L']') != std::wstring::npos || keyName.find(L'=') != std::wstring::npos ||
-      keyName[0] == L'[')
-    return false;
+  const std::wstring sectionName = TrimProfileSpaces(section);
+  const std::wstring keyName = TrimProfileSpaces(key);
+  if (!IsSafeProfileWrite(sectionName, keyName, value)) return false;
   return ::WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value.c_str(), path.c_str()) != FALSE;
 }
 
