@@ -57,6 +57,7 @@ TEST(FileSystem, CopyKeepsBytesAndModeAndRefusesItself) {
 }
 
 TEST(FileSystem, APrivateChainCreatesEveryMissingFolderForTheUserAlone) {
+  SKIP_ON_WINDOWS("POSIX mode bits do not exist on Windows; the profile's access rules apply there");
   namespace fs = std::filesystem;
   ScratchFolder folder;
   fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);

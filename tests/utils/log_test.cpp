@@ -91,7 +91,7 @@ std::vector<std::string> FileLines(const std::string& path) {
 TEST(LogFile, EveryRecordIsAppendedAsOneUtf8LineAndOffStopsIt) {
   ScratchFolder folder;
   const std::filesystem::path path = folder.Path() / "support.log";
-  std::ofstream(path) << "earlier\n";
+  std::ofstream(path, std::ios::binary) << "earlier\n";
   LogCapture capture;  // the debug output itself is captured, the file still gets the records
   ASSERT_TRUE(Utils::SetLogFile(path.wstring()));
   LOG_LINE(L"first %s", L"中文");
