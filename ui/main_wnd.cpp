@@ -80,7 +80,7 @@ std::wstring ProgressText(const std::wstring& skinFormat, int percent, float dow
   return text;
 }
 
-CMainWnd::CMainWnd() : CSkinFrame(SpecForSkin(L"MainWnd.xml")), networkProbe_([] { return Utils::CheckNetwork(); }) {}
+CMainWnd::CMainWnd() : CSkinFrame(InfoForSkin(L"MainWnd.xml")), networkProbe_([] { return Utils::CheckNetwork(); }) {}
 
 CMainWnd::~CMainWnd() {
   // Workers first (they post to the window), then the window, then what
@@ -153,7 +153,7 @@ void CMainWnd::OnWindowReady() {
 int CMainWnd::CurrentPage() const { return mainTab_ ? mainTab_->GetCurSel() : -1; }
 
 int CMainWnd::Prompt(const wchar_t* skin, const std::wstring* text, const std::wstring* caption) {
-  return ShowMessageBox(SpecForSkin(skin), GetHWND(), text, caption);
+  return ShowMessageBox(InfoForSkin(skin), GetHWND(), text, caption);
 }
 
 void CMainWnd::CloseWindow() {

@@ -34,9 +34,9 @@ void CMessageBoxWnd::OnClick(TNotifyUI& msg) {
   }
 }
 
-int ShowMessageBox(const MessageBoxSpec& spec, Platform::WindowHandle owner, const std::wstring* text,
+int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
                    const std::wstring* caption) {
-  CMessageBoxWnd prompt(spec);
+  CMessageBoxWnd prompt(skin);
   if (!prompt.Create(owner, L"消息框")) return 1;
   prompt.SetTexts(text, caption);
   if (promptObserver) promptObserver->OnPromptShown(prompt);

@@ -19,7 +19,7 @@ constexpr const wchar_t* kMessageBox2Skin = L"MessageBox2Wnd.xml";
 
 class CMessageBoxWnd : public CSkinFrame {
  public:
-  explicit CMessageBoxWnd(MessageBoxSpec spec) : CSkinFrame(std::move(spec)) {}
+  explicit CMessageBoxWnd(SkinWindowInfo skin) : CSkinFrame(std::move(skin)) {}
   int Result() const { return result_; }
   void SetTexts(const std::wstring* text, const std::wstring* caption);
 
@@ -36,7 +36,7 @@ class CMessageBoxWnd : public CSkinFrame {
 };
 
 // Null text or caption: the skin's own stays. Returns 0, 1 or 2 (above).
-int ShowMessageBox(const MessageBoxSpec& spec, Platform::WindowHandle owner, const std::wstring* text,
+int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
                    const std::wstring* caption);
 
 // Observes every prompt as it opens (tests answer prompts through it).

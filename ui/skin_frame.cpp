@@ -5,12 +5,12 @@
 
 namespace SkinUI {
 
-MessageBoxSpec SpecForSkin(const std::wstring& skinFile) {
-  MessageBoxSpec spec;
-  spec.skinFile = skinFile;
+SkinWindowInfo InfoForSkin(const std::wstring& skinFile) {
+  SkinWindowInfo skin;
+  skin.skinFile = skinFile;
   const size_t dot = skinFile.rfind(L'.');
-  spec.className = dot == std::wstring::npos ? skinFile : skinFile.substr(0, dot);
-  return spec;
+  skin.className = dot == std::wstring::npos ? skinFile : skinFile.substr(0, dot);
+  return skin;
 }
 
 CSkinFrame::~CSkinFrame() {

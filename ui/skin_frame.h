@@ -12,7 +12,7 @@
 namespace SkinUI {
 
 // What a caller hands over to describe a skinned window.
-struct MessageBoxSpec {
+struct SkinWindowInfo {
   int resourceKind = 4;   // archive as a resource
   int resourceId = 147;
   std::wstring skinFolder;
@@ -20,31 +20,31 @@ struct MessageBoxSpec {
   std::wstring className;  // the skin file name up to its last dot
 };
 // What a prompt needs to know of its skin file in the installer's archive.
-MessageBoxSpec SpecForSkin(const std::wstring& skinFile);
+SkinWindowInfo InfoForSkin(const std::wstring& skinFile);
 
 class CSkinFrame : public SkinWindowBase {
  public:
-  explicit CSkinFrame(MessageBoxSpec spec) : spec_(std::move(spec)) {}
+  explicit CSkinFrame(SkinWindowInfo skin) : skin_(std::move(skin)) {}
   ~CSkinFrame() override;
 
-  const MessageBoxSpec& Spec() const { return spec_; }
+  const SkinWindowInfo& SkinInfo() const { return skin_; }
   // Centres the window, gives it its shadow and runs it modally.
   int RunModal();
   // The sequence controls of the skins ("SequenceLabel", "SequenceButton").
   CControlUI* CreateCustomControl(const std::wstring& name) override { return sequences_.CreateCustomControl(name); }
 
  protected:
-  std::wstring WindowClassName() const override { return spec_.className; }
-  std::wstring SkinFolder() const override { return spec_.skinFolder; }
-  std::wstring SkinFile() const override { return spec_.skinFile; }
+  std::wstring WindowClassName() const override { return skin_.className; }
+  std::wstring SkinFolder() const override { return skin_.skinFolder; }
+  std::wstring SkinFile() const override { return skin_.skinFile; }
   SkinResourceKind ResourceKind() const override { return SkinResourceKind::kArchiveResource; }
-  std::wstring ResourceName() const override { return std::to_wstring(spec_.resourceId); }
+  std::wstring ResourceName() const override { return std::to_wstring(skin_.resourceId); }
   bool OnDefaultKey(unsigned virtualKey) override;
   // Creates the shadow from the root's attributes (once).
   void ApplySkinShadow();
 
  private:
-  MessageBoxSpec spec_;
+  SkinWindowInfo skin_;
   CWindowShadow shadow_;
   CSequenceControlsCallback sequences_;
   bool shadowApplied_ = false;

@@ -93,10 +93,10 @@ class MainWindowTest : public InstallSandbox, public SkinUI::IPromptObserver {
   void Answer(const std::wstring& skin, std::vector<std::wstring> buttons) { answers_[skin] = std::move(buttons); }
   void OnPromptShown(SkinUI::CMessageBoxWnd& prompt) override {
     SkinUI::CControlUI* text = prompt.Host().FindControl(L"textLbl");
-    prompts.push_back({prompt.Spec().skinFile, text ? text->GetText() : L""});
+    prompts.push_back({prompt.SkinInfo().skinFile, text ? text->GetText() : L""});
     if (onPrompt_) onPrompt_(prompts.back());
     std::wstring button = L"closebtn";
-    auto& queue = answers_[prompt.Spec().skinFile];
+    auto& queue = answers_[prompt.SkinInfo().skinFile];
     if (!queue.empty()) {
       button = queue.front();
       queue.erase(queue.begin());

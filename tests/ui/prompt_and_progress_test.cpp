@@ -41,7 +41,7 @@ TEST(Prompts, ButtonsGiveTheirResults) {
                         Case{kExitTipSkin, L"cancelBtn", 1}, Case{kNetworkTipSkin, L"okBtn", 0},
                         Case{kMessageBox1Skin, L"closebtn", 2}}) {
     observer.button = c.button;
-    EXPECT_EQ(ShowMessageBox(SpecForSkin(c.skin), 0, nullptr, nullptr), c.result)
+    EXPECT_EQ(ShowMessageBox(InfoForSkin(c.skin), 0, nullptr, nullptr), c.result)
         << std::string(c.skin, c.skin + std::wcslen(c.skin)) << " " << c.result;
   }
   SetPromptObserver(nullptr);
@@ -51,15 +51,15 @@ TEST(Prompts, TextAndCaptionAreReplacedOnlyWhenGiven) {
   ClickingObserver observer;
   observer.button = L"closebtn";
   SetPromptObserver(&observer);
-  ShowMessageBox(SpecForSkin(kMessageBox2Skin), 0, nullptr, nullptr);
+  ShowMessageBox(InfoForSkin(kMessageBox2Skin), 0, nullptr, nullptr);
   EXPECT_EQ(observer.shownText, L"TEXT");
   EXPECT_EQ(observer.shownCaption, L"CAPTION");
   const std::wstring empty, caption = L"温馨提示";
-  ShowMessageBox(SpecForSkin(kMessageBox2Skin), 0, &empty, &caption);
+  ShowMessageBox(InfoForSkin(kMessageBox2Skin), 0, &empty, &caption);
   EXPECT_EQ(observer.shownText, L"");
   EXPECT_EQ(observer.shownCaption, L"温馨提示");
   // A skin without the labels keeps its own texts.
-  ShowMessageBox(SpecForSkin(kExitTipSkin), 0, &empty, &caption);
+  ShowMessageBox(InfoForSkin(kExitTipSkin), 0, &empty, &caption);
   EXPECT_EQ(observer.shownText, L"(none)");
   SetPromptObserver(nullptr);
 }
