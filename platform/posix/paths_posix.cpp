@@ -1,6 +1,7 @@
 // Paths and files on POSIX: "/" is the separator, a backslash is part of a
 // name (only joins and user input read it as a separator), names compare
 // exactly and are UTF-8 on disk.
+#include "platform/path_steps.h"
 #include "platform/paths.h"
 
 #include <sys/stat.h>
@@ -12,49 +13,7 @@ namespace Platform {
 const wchar_t kPathSeparator = L'/';
 const wchar_t kOtherSeparator = L'\\';
 
-bool IsAnySeparator(wchar_t c) { return c == kPathSeparator || c == kOtherSeparator; }
 bool IsPlatformSeparator(wchar_t c) { return c == kPathSeparator; }
-
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
-  if (!folder.empty() && IsAnySeparator(folder.back())) return folder + name;
-  return folder + kPathSeparator + name;
-}
-
-std::wstring ParentFolder(const std::wstring& path) {
-  const size_t last = path.find_last_of(kPathSeparator);
-  return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
-}
-
-std::wstring FileNameOf(const std::wstring& path) {
-  const size_t last = path.find_last_of(kPathSeparator);
-  return last == std::wstring::npos ? path : path.substr(last + 1);
-}
-
-std::wstring WithPlatformSeparators(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == kOtherSeparator) c = kPathSeparator;
-  }
-  return path;
-}
-
-namespace {
-
-// The folder's steps, with empty and "." steps dropped; case matters here.
-std::vector<std::wstring> PathSteps(const std::wstring& path) {
-  std::vector<std::wstring> steps;
-  std::wstring step;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsAnySeparator(path[i])) {
-      if (!step.empty() && step != L".") steps.push_back(step);
-      step.clear();
-    } else {
-      step += path[i];
-    }
-  }
-  return steps;
-}
-
-}  // namespace
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   if (a.empty() || b.empty()) return false;

@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "platform/path_steps.h"
 #include "platform/paths.h"
 #include "platform/wide_text.h"
 
@@ -13,46 +14,9 @@ namespace Platform {
 const wchar_t kPathSeparator = L'\\';
 const wchar_t kOtherSeparator = L'/';
 
-bool IsAnySeparator(wchar_t c) { return c == kPathSeparator || c == kOtherSeparator; }
 bool IsPlatformSeparator(wchar_t c) { return IsAnySeparator(c); }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
-  if (!folder.empty() && IsAnySeparator(folder.back())) return folder + name;
-  return folder + kPathSeparator + name;
-}
-
-std::wstring ParentFolder(const std::wstring& path) {
-  const size_t last = path.find_last_of(L"\\/");
-  return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
-}
-
-std::wstring FileNameOf(const std::wstring& path) {
-  const size_t last = path.find_last_of(L"\\/");
-  return last == std::wstring::npos ? path : path.substr(last + 1);
-}
-
-std::wstring WithPlatformSeparators(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == kOtherSeparator) c = kPathSeparator;
-  }
-  return path;
-}
-
 namespace {
-
-std::vector<std::wstring> PathSteps(const std::wstring& path) {
-  std::vector<std::wstring> steps;
-  std::wstring step;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsAnySeparator(path[i])) {
-      if (!step.empty() && step != L".") steps.push_back(step);
-      step.clear();
-    } else {
-      step += path[i];
-    }
-  }
-  return steps;
-}
 
 bool SameStepIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
