@@ -178,7 +178,12 @@ TEST_F(PackageRunnerTest, PackageThatWritesOnAfterItsVerdictIsNotBlockedByAFullP
   const std::filesystem::path finished = Root() / "package-finished";
   RunPackage("say State=Success\nflood 300000\ntouch " + finished.string() + "\n");
   EXPECT_TRUE(std::filesystem::exists(finished));  // it got past its writes and ended
-  EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{2001, 2002, 2003}));
+  // Flood lines that shared the verdict's read are parsed too; later reads are not.
+  std::vector<int32_t> codes = recorder_.Codes();
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(std::vector<int32_t>(codes.begin(), codes.begin() + 3), (std::vector<int32_t>{2001, 2002, 2003}));
+  for (size_t i = 3; i < codes.size(); ++i) ASSERT_EQ(codes[i], IST_CODE_PROGRESS) << "at " << i;
+  EXPECT_LT(codes.size(), 100u);  // one read's worth at most, not the flood's 23,000 lines
 }
 
 // Each piece of the line goes out in its own write, with pauses so that they
