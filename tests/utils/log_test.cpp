@@ -60,6 +60,23 @@ TEST(Log, ObserversSeeEachRecordWhileTheyLive) {
   LOG_LINE(L"after");
   EXPECT_EQ(seen, (std::vector<std::wstring>{L"error:7:Couldn't connect to server", L"no line end: 1"}));
   EXPECT_EQ(Utils::LogMessageOf(L"plain text\r\n"), L"plain text");
+
+  // Records of several threads, while a second observer comes and goes.
+  std::mutex countMutex;
+  int counted = 0;
+  Utils::LogObserver counter([&](const std::wstring&) {
+    std::lock_guard<std::mutex> lock(countMutex);
+    ++counted;
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 100; ++i) LOG_LINE(L"record %d", i);
+    });
+  for (int i = 0; i < 20; ++i) Utils::LogObserver passing([](const std::wstring&) {});
+  for (auto& th : threads) th.join();
+  std::lock_guard<std::mutex> lock(countMutex);
+  EXPECT_EQ(counted, 300);
 }
 
 TEST(Log, ConcurrentRecordsStayWhole) {
