@@ -126,7 +126,8 @@ std::string UsageText(const UsagePaths& paths) {
   text += "                 (the installation record: InstallPath, UnInstallEp)\n";
   text += "  writes         the installation folder (default " + OrUnknown(paths.defaultFolder) + "):\n";
   text += "                 " + Utf8(Platform::FileNameOf(CDownloadInstaller::PackagePathFor(L"x"))) +
-          " (the downloaded package), set.ini, and what the package installs\n";
+          " (the downloaded package), set.ini,\n";
+  text += "                 and what the package installs\n";
   text += "  reads, writes  " + OrUnknown(paths.analyticsFolder) + "\n";
   text += "                 (analytics identity and records waiting to be sent)\n";
   text += "  writes         " + OrUnknown(paths.tempFolder) + "\n";
