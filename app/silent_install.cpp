@@ -60,6 +60,9 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
 
   packagePath = CDownloadInstaller::PackagePathFor(folder);
   StageEventQueue events;
+  // What failed and why, for the one line a failed run ends with. It
+  // outlives the orchestrator, whose engine reports to it from its workers.
+  SilentVerdict verdict(Settings().DownloadUrl, Settings().LogFile);
   CDownloadInstaller orchestrator(events.Callback(), L"", L"", L"", true, true, true);
   orchestrator.SetDownloadTiming(options.timing);
   InstallFlow flow(record, orchestrator);
@@ -73,8 +76,6 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s\n", SilentNetworkRefusalLine(Settings().LogFile).c_str());
     return kSilentFailed;
   }
-  // What failed and why, for the one line a failed run ends with.
-  SilentVerdict verdict(Settings().DownloadUrl, Settings().LogFile);
   InstallOptions watched = InstallFlow::OptionsFromSettings();
   watched.download.reportFailure = verdict.WatchFailureReports(watched.download.reportFailure);
   orchestrator.SetOptions(watched);
