@@ -95,6 +95,10 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
 void InstallerSettings::ApplyArguments(const std::vector<std::wstring>& tokens) {
   Utils::ArgumentMap args;
   args.ParseTokens(tokens);
+  ApplyArguments(args);
+}
+
+void InstallerSettings::ApplyArguments(const Utils::ArgumentMap& args) {
   if (args.Has(L"-downloadurl")) ApplyDownloadUrl(args.GetString(L"-downloadurl"));
   if (args.Has(L"-downloadtype")) DownloadType = args.GetInt(L"-downloadtype");
   if (args.Has(L"-downloadscale")) {

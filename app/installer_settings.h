@@ -28,6 +28,8 @@ struct InstallerSettings {
   // -downloadscale that is not a finite number leaves DownloadScale as it
   // is; a finite one is clamped into 0..1.
   void ApplyArguments(const std::vector<std::wstring>& tokens);
+  // The same over options already parsed (the entry checks them first).
+  void ApplyArguments(const Utils::ArgumentMap& args);
   void ApplyDownloadUrl(const std::wstring& url);
 
   std::wstring productEnglishName = L"Velmora";

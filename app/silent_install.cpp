@@ -5,6 +5,7 @@
 #include "app/install_flow.h"
 #include "app/installation_record.h"
 #include "app/installer_settings.h"
+#include "app/silent_verdict.h"
 #include "app/stage_event_queue.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
@@ -59,22 +60,25 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
 
   packagePath = CDownloadInstaller::PackagePathFor(folder);
   StageEventQueue events;
+  // What failed and why, for the one line a failed run ends with. It
+  // outlives the orchestrator, whose engine reports to it from its workers.
+  SilentVerdict verdict(Settings().DownloadUrl, Settings().LogFile);
   CDownloadInstaller orchestrator(events.Callback(), L"", L"", L"", true, true, true);
   orchestrator.SetDownloadTiming(options.timing);
   InstallFlow flow(record, orchestrator);
 
   const InstallFlow::Refusal refusal = flow.Prepare(folder, true, true);
   if (refusal != InstallFlow::Refusal::None) {
-    std::string reason = Utils::WideToUtf8(InstallFlow::RefusalText(refusal));
-    for (char& c : reason)
-      if (c == '\r' || c == '\n') c = ' ';
-    std::fprintf(err, "velmora-setup: %s: %s\n", reason.c_str(), Utils::WideToUtf8(folder).c_str());
+    std::fprintf(err, "%s\n", SilentRefusalLine(refusal, folder, Settings().LogFile).c_str());
     return kSilentFailed;
   }
   if (Settings().IsCheckNet && !InstallFlow::NetworkUsable()) {
-    std::fprintf(err, "velmora-setup: %s\n", Utils::WideToUtf8(InstallFlow::kNetworkUnusableText).c_str());
+    std::fprintf(err, "%s\n", SilentNetworkRefusalLine(Settings().LogFile).c_str());
     return kSilentFailed;
   }
+  InstallOptions watched = InstallFlow::OptionsFromSettings();
+  watched.download.reportFailure = verdict.WatchFailureReports(watched.download.reportFailure);
+  orchestrator.SetOptions(watched);
   flow.Begin();
 
   for (;;) {
@@ -86,8 +90,13 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
     const std::string line = SilentStageLine(event.code, event.value, event.text);
     std::fputs(line.c_str(), out);
     std::fflush(out);
+    verdict.NoteStage(event.code, event.value, event.text);
     const InstallFlow::Outcome outcome = flow.OnStageEvent(event.code, event.value, event.text);
-    if (EndsAttempt(outcome)) return outcome == InstallFlow::Outcome::Succeeded ? kSilentSucceeded : kSilentFailed;
+    if (!EndsAttempt(outcome)) continue;
+    if (outcome == InstallFlow::Outcome::Succeeded) return kSilentSucceeded;
+    const std::string failure = verdict.FailureLine();
+    if (!failure.empty()) std::fprintf(err, "%s\n", failure.c_str());
+    return kSilentFailed;
   }
 }
 

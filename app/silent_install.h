@@ -4,7 +4,7 @@
 // value as %g, flushed per line). An existing installation is updated; a
 // running product or uninstaller refuses the start, and so does an unusable
 // network when IsCheckNet is set. It neither starts the product nor opens
-// pages.
+// pages. The verdict's words: silent_verdict.h.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -22,7 +22,8 @@ enum SilentExit { kSilentSucceeded = 0, kSilentFailed = 1 };
 
 // Reads "-instdir=" from the command line's options.
 SilentInstallOptions SilentOptionsFromArguments(const Utils::ArgumentMap& options);
-// Runs one attempt to its end. Refusals go to `err` as one line.
+// Runs one attempt to its end. A refused start or a failure ends with one
+// line on `err` saying what failed and why; success adds nothing there.
 int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::FILE* err);
 // "<code>\t<value>\t<text>\n" in UTF-8.
 std::string SilentStageLine(int32_t code, double value, const std::wstring& text);

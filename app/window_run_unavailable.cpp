@@ -6,7 +6,7 @@
 
 int RunInstallerWindow() {
   std::fputs("velmora-setup: the installer window is not available in this build; use -silent [-instdir=DIR] "
-             "[-downloadurl=URL] [other options]\n",
+             "[-downloadurl=URL] [other options]; see --help\n",
              stderr);
   return 2;
 }

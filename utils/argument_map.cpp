@@ -21,13 +21,25 @@ void ArgumentMap::ParseTokens(const std::vector<std::wstring>& tokens) {
   }
 }
 
+std::map<std::wstring, std::wstring>::const_iterator ArgumentMap::Find(const std::wstring& key) const {
+  asked_.insert(key);
+  return values_.find(key);
+}
+
+std::vector<std::wstring> ArgumentMap::UnreadOptions() const {
+  std::vector<std::wstring> unread;
+  for (const auto& entry : values_)
+    if (!entry.first.empty() && entry.first[0] == L'-' && asked_.count(entry.first) == 0) unread.push_back(entry.first);
+  return unread;
+}
+
 std::wstring ArgumentMap::GetString(const std::wstring& key) const {
-  const auto it = values_.find(key);
+  const auto it = Find(key);
   return it == values_.end() ? std::wstring() : it->second;
 }
 
 int ArgumentMap::GetInt(const std::wstring& key) const {
-  const auto it = values_.find(key);
+  const auto it = Find(key);
   if (it == values_.end()) return 0;
   const wchar_t* begin = it->second.c_str();
   wchar_t* end = nullptr;
@@ -38,12 +50,12 @@ int ArgumentMap::GetInt(const std::wstring& key) const {
 }
 
 bool ArgumentMap::GetBool(const std::wstring& key) const {
-  const auto it = values_.find(key);
+  const auto it = Find(key);
   return it != values_.end() && it->second == L"true";
 }
 
 double ArgumentMap::GetDouble(const std::wstring& key, double defaultValue) const {
-  const auto it = values_.find(key);
+  const auto it = Find(key);
   if (it == values_.end()) return defaultValue;
   const wchar_t* begin = it->second.c_str();
   wchar_t* end = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 #include "platform/process_info.h"
 #include "utils/log_file.h"
+#include "utils/log_observer.h"
 #include "utils/wide_format.h"
 
 namespace Utils {
@@ -75,6 +76,7 @@ void DebugLogPrintf(const wchar_t* format, ...) {
     if (record.empty()) return;
     Platform::DebugOutput(record);
     AppendToLogFile(record);
+    NotifyLogObservers(record);
   } catch (...) {
     // An allocation failure drops the record; logging never fails its caller.
   }

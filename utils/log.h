@@ -3,7 +3,9 @@
 // name, source line) followed by the wide printf `format` unchanged;
 // LOG_LINE does the same with "\r\n" appended. Each record is formatted into
 // its own buffer and handed to the debug-output channel in one call, so
-// records of different threads never mix. Logging never fails its caller.
+// records of different threads never mix; the log file (log_file.h) and the
+// observers (log_observer.h) get the same record. Logging never fails its
+// caller.
 #pragma once
 #include <cstdint>
 #include <string>

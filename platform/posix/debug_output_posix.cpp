@@ -8,6 +8,9 @@ namespace Platform {
 
 void DebugOutput(const std::wstring& record) {
   if (DeliverToCapture(record)) return;
+  // There is no system channel here: unless asked for, the record has
+  // nowhere to go (the log file, when set, gets its own copy).
+  if (!DebugOutputToConsole()) return;
   // One write per record keeps records from different threads apart.
   const std::string bytes = WideToMultiByte(record, kCodePageUtf8);
   size_t done = 0;

@@ -153,7 +153,7 @@ TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {
   SilentRun run = Run({"-silent", UrlArg(), "-instdir=" + (Root() / "a\"b").string()}, true);
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_NE(run.lines.back().find("无效路径"), std::string::npos) << run.lines.back();
+  EXPECT_NE(run.lines.back().find("start refused: the folder cannot be used"), std::string::npos) << run.lines.back();
 
   // A running product.
   std::filesystem::create_directories(Root() / "run");
@@ -166,7 +166,7 @@ TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {
   product.WaitForExit();
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_NE(run.lines.back().find("正在运行"), std::string::npos) << run.lines.back();
+  EXPECT_NE(run.lines.back().find("start refused: Velmora is running"), std::string::npos) << run.lines.back();
   EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora"));
 }
 

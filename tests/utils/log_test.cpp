@@ -13,6 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "utils/log_file.h"
+#include "utils/log_observer.h"
 
 namespace {
 
@@ -46,6 +47,36 @@ TEST(Log, LineFormsAndPercent) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(records[0].size() > 2 && records[0].substr(records[0].size() - 5) == L">: \r\n");
   EXPECT_EQ(records[1].substr(records[1].find(L">: ") + 3), L"100% done\n");
+}
+
+TEST(Log, ObserversSeeEachRecordWhileTheyLive) {
+  LogCapture quiet;
+  std::vector<std::wstring> seen;
+  {
+    Utils::LogObserver observer([&seen](const std::wstring& record) { seen.push_back(Utils::LogMessageOf(record)); });
+    LOG_LINE(L"error:%d:%s", 7, L"Couldn't connect to server");
+    LOG_TEXT(L"no line end: %d", 1);
+  }
+  LOG_LINE(L"after");
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"error:7:Couldn't connect to server", L"no line end: 1"}));
+  EXPECT_EQ(Utils::LogMessageOf(L"plain text\r\n"), L"plain text");
+
+  // Records of several threads, while a second observer comes and goes.
+  std::mutex countMutex;
+  int counted = 0;
+  Utils::LogObserver counter([&](const std::wstring&) {
+    std::lock_guard<std::mutex> lock(countMutex);
+    ++counted;
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 100; ++i) LOG_LINE(L"record %d", i);
+    });
+  for (int i = 0; i < 20; ++i) Utils::LogObserver passing([](const std::wstring&) {});
+  for (auto& th : threads) th.join();
+  std::lock_guard<std::mutex> lock(countMutex);
+  EXPECT_EQ(counted, 300);
 }
 
 TEST(Log, ConcurrentRecordsStayWhole) {

@@ -5,7 +5,7 @@
 
 #include "analytics/sdk/last_send_status.h"
 #include "analytics/sdk/sdk.h"
-#include "platform/debug_output.h"
+#include "utils/log.h"
 #include "utils/thread.h"
 
 namespace pelko {
@@ -50,7 +50,7 @@ void FlushScheduler::RequestFlush(bool sendNow) {
     RunFlush(sendNow);
     return;
   }
-  Platform::DebugOutput(L"[Analytics] Sending messages asynchronously");
+  LOG_LINE(L"[Analytics] Sending messages asynchronously");
   auto worker = std::make_unique<Worker>();
   Worker* raw = worker.get();
   worker->thread = std::make_unique<Utils::Thread>(nullptr, L"analytics-flush", [this, raw, sendNow](void*) {
