@@ -14,24 +14,14 @@ std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static
 
 // Appends `from` to `to`, feeding the bytes to `digest` (may be null) on
 // the way; false on a read or write error.
-bool AppendFile(FILE* to, FILE* from, Platform::Md5Digest* digest) {
-  std::vector<char> block(1 << 20);
+bool AppendFile(FILE* to, FILE* from, BackgroundDigest* digest) {
+  std::vector<char> block(BackgroundDigest::kBlockSize);
   size_t got;
   while ((got = std::fread(block.data(), 1, block.size(), from)) > 0) {
     if (std::fwrite(block.data(), 1, got, to) != got) return false;
-    if (digest) digest->Update(block.data(), got);
+    if (digest) digest->Feed(block.data(), got);
   }
   return !std::ferror(from);
-}
-
-// A digest seeded with the bytes already in `path` (none when it is absent);
-// null when they cannot be read.
-std::unique_ptr<Platform::Md5Digest> DigestOfExisting(const std::wstring& path, int64_t existing) {
-  auto digest = std::make_unique<Platform::Md5Digest>();
-  if (existing <= 0) return digest;
-  FileStream file = Platform::OpenFile(path, "rb");
-  if (!file || !Utils::FeedRestOfFile(file.get(), *digest)) return nullptr;
-  return digest;
 }
 
 }  // namespace
@@ -114,7 +104,7 @@ void CMTCurlDownloader::Start_Down() {
     part->received = existing;
     part->handle.reset(curl_easy_init());
     part->url = realUrl_;
-    if (i == 0) part->digest = DigestOfExisting(part->path, existing);
+    if (i == 0) part->digest = std::make_unique<BackgroundDigest>(part->path, existing);
     if (part->endOffset < part->nextOffset) {
       part->status = 0;
     } else {
@@ -226,6 +216,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
   settings |= curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+  settings |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   if (settings != 0) return settings;
 
   part->requestStart = part->nextOffset;
@@ -260,7 +251,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
   const int64_t room = part->endOffset - part->nextOffset + 1;
   const size_t wanted = static_cast<size_t>(offered > room ? room : offered);
   const size_t written = std::fwrite(data, 1, wanted, part->file.get());
-  if (part->digest && !part->digest->Update(data, written)) part->digest.reset();
+  if (part->digest) part->digest->Feed(data, written);
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
   return written;
