@@ -1,5 +1,6 @@
 #include "download/mt_curl_downloader.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "download/part_ranges.h"
@@ -239,22 +240,31 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
 size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void* userdata) {
   auto* part = static_cast<DownloadPart*>(userdata);
   if (!part->file || part->nextOffset > part->endOffset) return 0;
+  const size_t offered = size * count;
   if (!part->answerChecked) {
-    // Only a ranged answer, or a whole body for a range that starts at 0,
-    // puts the right bytes at the right place.
+    // A ranged answer starts at the asked byte. A server that ignores Range
+    // sends the whole body: the bytes before the asked ones are skipped, so
+    // a resumed part still completes instead of being refused on every try.
     long code = 0;
     curl_easy_getinfo(part->handle.get(), CURLINFO_RESPONSE_CODE, &code);
-    if (code != 206 && !(code == 200 && part->requestStart == 0)) return 0;
+    if (code != 206 && code != 200) return 0;
+    part->skipLeft = code == 200 ? part->requestStart : 0;
     part->answerChecked = true;
   }
-  const int64_t offered = static_cast<int64_t>(size * count);
+  size_t skipped = 0;
+  if (part->skipLeft > 0) {
+    skipped = static_cast<size_t>(std::min<int64_t>(part->skipLeft, static_cast<int64_t>(offered)));
+    part->skipLeft -= static_cast<int64_t>(skipped);
+    if (skipped == offered) return offered;
+  }
+  const int64_t rest = static_cast<int64_t>(offered - skipped);
   const int64_t room = part->endOffset - part->nextOffset + 1;
-  const size_t wanted = static_cast<size_t>(offered > room ? room : offered);
-  const size_t written = std::fwrite(data, 1, wanted, part->file.get());
-  if (part->digest) part->digest->Feed(data, written);
+  const size_t wanted = static_cast<size_t>(rest > room ? room : rest);
+  const size_t written = std::fwrite(data + skipped, 1, wanted, part->file.get());
+  if (part->digest) part->digest->Feed(data + skipped, written);
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
-  return written;
+  return skipped + written;
 }
 
 int CMTCurlDownloader::TransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -30,6 +30,7 @@ struct DownloadPart {
   std::atomic<int64_t> received{0};  // bytes of this part on disk
   int64_t requestStart = 0;     // start of the range asked by the running transfer
   bool answerChecked = false;   // the running transfer's status line was accepted
+  int64_t skipLeft = 0;         // bytes of a whole-body answer before the asked range
   // Part 0 only: the package digest, hashed on its own thread from the
   // part's bytes as they arrive (after those of a resumed file); the join
   // feeds it the other part while it copies it.
