@@ -188,6 +188,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* engine, DownloadPar
   }
   part->file.reset();
   --engine->runningParts_;
+  engine->runner_.Wake();  // the waiter joins as soon as the last part ends
 }
 
 int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* part) {
@@ -304,7 +305,8 @@ void CMTCurlDownloader::FailAttempt(int32_t code) {
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
   engine->runner_.AdoptCurrentThread();
   while (engine->runningParts_ > 0) {
-    if (!engine->runner_.Pause(engine->timing_.waiterPollMs)) return;
+    if (!engine->runner_.PauseUntil(engine->timing_.waiterPollMs, [engine] { return engine->runningParts_ == 0; }))
+      return;
   }
   if (engine->runner_.Aborted()) return;
 
