@@ -20,7 +20,9 @@ constexpr int kInterruptPollMs = 100;
 
 bool EndsAttempt(InstallFlow::Outcome outcome) { return outcome != InstallFlow::Outcome::Running; }
 
-int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath);
+// `interrupted` is set when the run ended because of an interrupt request.
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath,
+               bool& interrupted);
 
 }  // namespace
 
@@ -39,10 +41,12 @@ std::string SilentStageLine(int32_t code, double value, const std::wstring& text
 int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::FILE* err) {
   Platform::CatchInterruptRequests();
   std::wstring packagePath;
-  const int exitCode = RunAttempt(options, out, err, packagePath);
+  bool interrupted = false;
+  const int exitCode = RunAttempt(options, out, err, packagePath, interrupted);
   // An interrupted attempt leaves no package behind; the engines have
-  // already removed their part files while they were destroyed.
-  if (Platform::InterruptRequested()) {
+  // already removed their part files while they were destroyed. A request
+  // that came while the package ran has waited for its verdict instead.
+  if (interrupted) {
     if (!packagePath.empty()) Platform::DeleteOneFile(packagePath);
     std::fputs("velmora-setup: interrupted\n", err);
     return kSilentFailed;
@@ -52,7 +56,8 @@ int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::F
 
 namespace {
 
-int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath) {
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath,
+               bool& interrupted) {
   InstallationRecord record;
   record.ReadInstallRecord();
   const std::wstring defaultFolder = record.GetDefaultInstallPath();  // also probes the account flags
@@ -81,22 +86,42 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
   orchestrator.SetOptions(watched);
   flow.Begin();
 
-  for (;;) {
-    StageEvent event;
-    if (!events.PopFor(event, kInterruptPollMs)) {
-      if (Platform::InterruptRequested()) return kSilentFailed;  // the destructors abort and clean up
-      continue;
-    }
+  // Prints the code, hands it to the flow and tells whether the attempt ended.
+  auto handle = [&](const StageEvent& event, int& exitCode) {
     const std::string line = SilentStageLine(event.code, event.value, event.text);
     std::fputs(line.c_str(), out);
     std::fflush(out);
     verdict.NoteStage(event.code, event.value, event.text);
     const InstallFlow::Outcome outcome = flow.OnStageEvent(event.code, event.value, event.text);
-    if (!EndsAttempt(outcome)) continue;
-    if (outcome == InstallFlow::Outcome::Succeeded) return kSilentSucceeded;
-    const std::string failure = verdict.FailureLine();
-    if (!failure.empty()) std::fprintf(err, "%s\n", failure.c_str());
-    return kSilentFailed;
+    exitCode = outcome == InstallFlow::Outcome::Succeeded ? kSilentSucceeded : kSilentFailed;
+    if (!EndsAttempt(outcome)) return false;
+    if (exitCode != kSilentSucceeded) {
+      const std::string failure = verdict.FailureLine();
+      if (!failure.empty()) std::fprintf(err, "%s\n", failure.c_str());
+    }
+    return true;
+  };
+  bool deferred = false;  // an interrupt came while the package ran: its verdict ends the run
+  for (;;) {
+    int exitCode = kSilentFailed;
+    if (!deferred && Platform::InterruptRequested()) {
+      if (!orchestrator.RequestStop()) {
+        deferred = true;
+        std::fputs("velmora-setup: interrupt deferred until the package has finished\n", err);
+        std::fflush(err);
+      } else {
+        // Codes already queued may carry the package's verdict: a finished
+        // installation is still recorded.
+        StageEvent queued;
+        while (events.PopFor(queued, 0))
+          if (handle(queued, exitCode)) return exitCode;
+        interrupted = true;
+        return kSilentFailed;  // the destructors abort and clean up
+      }
+    }
+    StageEvent event;
+    if (!events.PopFor(event, kInterruptPollMs)) continue;
+    if (handle(event, exitCode)) return exitCode;
   }
 }
 

@@ -4,7 +4,10 @@
 // value as %g, flushed per line). An existing installation is updated; a
 // running product or uninstaller refuses the start, and so does an unusable
 // network when IsCheckNet is set. It neither starts the product nor opens
-// pages. The verdict's words: silent_verdict.h.
+// pages. SIGINT/SIGTERM stop it at once before the package runs (exit 1,
+// no package left behind); once the package runs they wait for its verdict,
+// and the run ends as the package did, records included. The verdict's
+// words: silent_verdict.h.
 #pragma once
 #include <cstdio>
 #include <string>

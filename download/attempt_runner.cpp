@@ -42,6 +42,18 @@ bool AttemptRunner::Pause(int milliseconds) {
   return !aborted_;
 }
 
+bool AttemptRunner::PauseUntil(int milliseconds, const std::function<bool()>& done) {
+  std::unique_lock<std::mutex> lock(pauseMutex_);
+  pauseWake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return aborted_.load() || done(); });
+  return !aborted_;
+}
+
+void AttemptRunner::Wake() {
+  // Taking the lock orders the caller's change before the waiter's check.
+  { std::lock_guard<std::mutex> lock(pauseMutex_); }
+  pauseWake_.notify_all();
+}
+
 void AttemptRunner::AdoptCurrentThread() { t_currentRunner = this; }
 
 void AttemptRunner::JoinWorker() {

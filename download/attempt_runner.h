@@ -27,6 +27,11 @@ class AttemptRunner {
   bool Aborted() const { return aborted_.load(); }
   // Waits `milliseconds` unless aborted; false when aborted.
   bool Pause(int milliseconds);
+  // The same, but also ends early once `done` holds (checked whenever
+  // Wake() is called); false when aborted.
+  bool PauseUntil(int milliseconds, const std::function<bool()>& done);
+  // Makes PauseUntil() look at its condition again.
+  void Wake();
   // Marks the calling thread as one of this engine's (part and waiter threads).
   void AdoptCurrentThread();
   // Joins the worker (the owner calls it before its members go away).

@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "platform/file_system.h"
-#include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
@@ -85,23 +84,20 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   FileStream file = Platform::OpenFile(partPath, "ab+");
   if (!file) return kPartFileUnopened;
   resumeOffset_ = Platform::FileSize(partPath);
-  // The digest starts from the bytes a previous transfer left on disk.
-  digest_ = std::make_unique<Platform::Md5Digest>();
-  if (resumeOffset_ > 0 && (std::fseek(file.get(), 0, SEEK_SET) != 0 || !Utils::FeedRestOfFile(file.get(), *digest_)))
-    digest_.reset();
-  std::fseek(file.get(), 0, SEEK_END);
   // A ".part" that already holds the whole package (the connection broke
   // after the last byte, or only the rename failed) cannot be resumed: the
   // server would refuse the empty range every time. One longer than the
   // package is damaged and is fetched again from the start.
   const int64_t length = static_cast<int64_t>(length_);
-  if (resumeOffset_ == length) return 0;
   if (resumeOffset_ > length) {
     file = Platform::OpenFile(partPath, "wb+");
     if (!file) return kPartFileUnopened;
     resumeOffset_ = 0;
-    digest_ = std::make_unique<Platform::Md5Digest>();
   }
+  // The digest starts from the bytes a previous transfer left on disk; its
+  // thread reads them back while the transfer goes on.
+  digest_ = std::make_unique<BackgroundDigest>(partPath, resumeOffset_);
+  if (resumeOffset_ == length) return 0;
 
   // No "Accept-Encoding" line: libcurl does not decode, so a compressed
   // answer would be written to disk as the package.
@@ -124,6 +120,7 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   settings |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
   settings |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
+  settings |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   if (resumeOffset_ >= 1) settings |= curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_));
   if (settings != 0) return settings;
   if (stop_) return CURLE_ABORTED_BY_CALLBACK;
@@ -139,7 +136,7 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
 size_t CurlClient::WriteAndDigest(char* data, size_t size, size_t count, void* client) {
   auto* self = static_cast<CurlClient*>(client);
   const size_t written = std::fwrite(data, 1, size * count, self->partFile_);
-  if (self->digest_ && !self->digest_->Update(data, written)) self->digest_.reset();
+  if (self->digest_) self->digest_->Feed(data, written);
   return written;
 }
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "download/background_digest.h"
 #include "download/curl_handles.h"
-#include "platform/md5_digest.h"
 
 class CurlClient {
  public:
@@ -53,9 +53,9 @@ class CurlClient {
                               curl_off_t ulnow);
 
   const std::string& RealUrl() const { return realUrl_; }
-  // MD5 of the package the last successful Start() produced, computed while
-  // its bytes arrived (a resumed ".part" is read back first); empty when
-  // the digest failed.
+  // MD5 of the package the last successful Start() produced, computed on a
+  // thread of its own while the bytes arrived (a resumed ".part" is read
+  // back first); empty when the digest failed.
   const std::string& PackageDigest() const { return packageDigest_; }
   double Length() const { return length_; }
 
@@ -82,7 +82,7 @@ class CurlClient {
   int64_t lastReportTime_ = 0;
   std::atomic<bool> stop_{false};
   std::string realUrl_;
-  std::unique_ptr<Platform::Md5Digest> digest_;  // of the running transfer's ".part"
+  std::unique_ptr<BackgroundDigest> digest_;  // of the running transfer's ".part"
   std::string packageDigest_;
   CURL* transfer_ = nullptr;  // the running transfer's handle, owned by Transfer()
 };

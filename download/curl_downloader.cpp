@@ -56,6 +56,9 @@ void CCurlDownloader::dlThreadFun() {
     if (actual.empty()) actual = Utils::FileMd5Hex(packagePath_);
     if (actual.size() == 32 && actual != expected) {
       Emit(DL_CODE_NOTICE, 0.0, L"curl文件md5校验失败");
+      // A package known to be damaged must not stay where it could be run;
+      // a restart downloads it afresh anyway.
+      Platform::DeleteOneFile(packagePath_);
       if (retried_) {
         Emit(DL_CODE_FAIL, 0.0, L"LibCurl");
       } else {

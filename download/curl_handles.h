@@ -25,6 +25,10 @@ using FileStream = Platform::OwnedFile;
 // to itself ends as a failed transfer instead of looping forever.
 constexpr long kMaxRedirects = 10;
 
+// Receive buffer of the package transfers: large blocks mean fewer reads
+// from the socket and fewer writes to the file per megabyte.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 

@@ -25,7 +25,7 @@ struct DownloadTiming {
   int singleRetryMs = 500;   // CCurlDownloader between transfers
   int partRetryMs = 400;     // CMTCurlDownloader between attempts of one part
   int partStaggerMs = 100;   // CMTCurlDownloader between starting the parts
-  int waiterPollMs = 200;    // CMTCurlDownloader's waiter
+  int waiterPollMs = 200;    // CMTCurlDownloader's waiter; woken at once when the last part ends
   int winRetryMs = 1000;     // CWinDownloader after each failed call
   // A transfer that receives less than one byte per second over this many
   // seconds is abandoned as failed (a stalled server); a slow but moving

@@ -1,5 +1,6 @@
 #include "download/mt_curl_downloader.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "download/part_ranges.h"
@@ -14,24 +15,14 @@ std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static
 
 // Appends `from` to `to`, feeding the bytes to `digest` (may be null) on
 // the way; false on a read or write error.
-bool AppendFile(FILE* to, FILE* from, Platform::Md5Digest* digest) {
-  std::vector<char> block(1 << 20);
+bool AppendFile(FILE* to, FILE* from, BackgroundDigest* digest) {
+  std::vector<char> block(BackgroundDigest::kBlockSize);
   size_t got;
   while ((got = std::fread(block.data(), 1, block.size(), from)) > 0) {
     if (std::fwrite(block.data(), 1, got, to) != got) return false;
-    if (digest) digest->Update(block.data(), got);
+    if (digest) digest->Feed(block.data(), got);
   }
   return !std::ferror(from);
-}
-
-// A digest seeded with the bytes already in `path` (none when it is absent);
-// null when they cannot be read.
-std::unique_ptr<Platform::Md5Digest> DigestOfExisting(const std::wstring& path, int64_t existing) {
-  auto digest = std::make_unique<Platform::Md5Digest>();
-  if (existing <= 0) return digest;
-  FileStream file = Platform::OpenFile(path, "rb");
-  if (!file || !Utils::FeedRestOfFile(file.get(), *digest)) return nullptr;
-  return digest;
 }
 
 }  // namespace
@@ -114,7 +105,7 @@ void CMTCurlDownloader::Start_Down() {
     part->received = existing;
     part->handle.reset(curl_easy_init());
     part->url = realUrl_;
-    if (i == 0) part->digest = DigestOfExisting(part->path, existing);
+    if (i == 0) part->digest = std::make_unique<BackgroundDigest>(part->path, existing);
     if (part->endOffset < part->nextOffset) {
       part->status = 0;
     } else {
@@ -197,6 +188,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* engine, DownloadPar
   }
   part->file.reset();
   --engine->runningParts_;
+  engine->runner_.Wake();  // the waiter joins as soon as the last part ends
 }
 
 int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* part) {
@@ -226,6 +218,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
   settings |= curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+  settings |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   if (settings != 0) return settings;
 
   part->requestStart = part->nextOffset;
@@ -248,22 +241,31 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
 size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void* userdata) {
   auto* part = static_cast<DownloadPart*>(userdata);
   if (!part->file || part->nextOffset > part->endOffset) return 0;
+  const size_t offered = size * count;
   if (!part->answerChecked) {
-    // Only a ranged answer, or a whole body for a range that starts at 0,
-    // puts the right bytes at the right place.
+    // A ranged answer starts at the asked byte. A server that ignores Range
+    // sends the whole body: the bytes before the asked ones are skipped, so
+    // a resumed part still completes instead of being refused on every try.
     long code = 0;
     curl_easy_getinfo(part->handle.get(), CURLINFO_RESPONSE_CODE, &code);
-    if (code != 206 && !(code == 200 && part->requestStart == 0)) return 0;
+    if (code != 206 && code != 200) return 0;
+    part->skipLeft = code == 200 ? part->requestStart : 0;
     part->answerChecked = true;
   }
-  const int64_t offered = static_cast<int64_t>(size * count);
+  size_t skipped = 0;
+  if (part->skipLeft > 0) {
+    skipped = static_cast<size_t>(std::min<int64_t>(part->skipLeft, static_cast<int64_t>(offered)));
+    part->skipLeft -= static_cast<int64_t>(skipped);
+    if (skipped == offered) return offered;
+  }
+  const int64_t rest = static_cast<int64_t>(offered - skipped);
   const int64_t room = part->endOffset - part->nextOffset + 1;
-  const size_t wanted = static_cast<size_t>(offered > room ? room : offered);
-  const size_t written = std::fwrite(data, 1, wanted, part->file.get());
-  if (part->digest && !part->digest->Update(data, written)) part->digest.reset();
+  const size_t wanted = static_cast<size_t>(rest > room ? room : rest);
+  const size_t written = std::fwrite(data + skipped, 1, wanted, part->file.get());
+  if (part->digest) part->digest->Feed(data + skipped, written);
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
-  return written;
+  return skipped + written;
 }
 
 int CMTCurlDownloader::TransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -303,7 +305,8 @@ void CMTCurlDownloader::FailAttempt(int32_t code) {
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
   engine->runner_.AdoptCurrentThread();
   while (engine->runningParts_ > 0) {
-    if (!engine->runner_.Pause(engine->timing_.waiterPollMs)) return;
+    if (!engine->runner_.PauseUntil(engine->timing_.waiterPollMs, [engine] { return engine->runningParts_ == 0; }))
+      return;
   }
   if (engine->runner_.Aborted()) return;
 

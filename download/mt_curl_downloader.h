@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "download/attempt_runner.h"
+#include "download/background_digest.h"
 #include "download/curl_handles.h"
 #include "download/downloader.h"
-#include "platform/md5_digest.h"
 #include "utils/thread.h"
 
 // One byte range of the package and the file it is fetched into.
@@ -30,9 +30,11 @@ struct DownloadPart {
   std::atomic<int64_t> received{0};  // bytes of this part on disk
   int64_t requestStart = 0;     // start of the range asked by the running transfer
   bool answerChecked = false;   // the running transfer's status line was accepted
-  // Part 0 only: the package digest, fed with the part's bytes as they
-  // arrive (seeded from a resumed file); the join feeds it the rest.
-  std::unique_ptr<Platform::Md5Digest> digest;
+  int64_t skipLeft = 0;         // bytes of a whole-body answer before the asked range
+  // Part 0 only: the package digest, hashed on its own thread from the
+  // part's bytes as they arrive (after those of a resumed file); the join
+  // feeds it the other part while it copies it.
+  std::unique_ptr<BackgroundDigest> digest;
 };
 
 class CMTCurlDownloader : public CDownloader {

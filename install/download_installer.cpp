@@ -74,6 +74,24 @@ void CDownloadInstaller::RemovePackageFiles() {
   previousPackagePath = packagePath_;
 }
 
+bool CDownloadInstaller::RequestStop() {
+  std::lock_guard<std::mutex> lock(stopMutex_);
+  stopRequested_ = true;
+  return !packageRunning_;
+}
+
+bool CDownloadInstaller::StopRequested() {
+  std::lock_guard<std::mutex> lock(stopMutex_);
+  return stopRequested_;
+}
+
+// Called after the verdict has been forwarded, so an owner told it may stop
+// now finds that verdict already among the codes it received.
+void CDownloadInstaller::PackageEnded() {
+  std::lock_guard<std::mutex> lock(stopMutex_);
+  packageRunning_ = false;
+}
+
 void CDownloadInstaller::Start() {
   packagePath_ = PackagePathFor(installDirectory_);
   LOG_TEXT(L"DL_TYPE=%d\r\n", options_.downloadType);
@@ -88,19 +106,26 @@ void CDownloadInstaller::Start() {
       case DL_CODE_PROGRESS:
         LOG_TEXT(L"DL_CODE_PROGRESS\r\n");
         break;
-      case DL_CODE_SUCCESS:
+      case DL_CODE_SUCCESS: {
         LOG_TEXT(L"DOWNLOAD_SUCCESS\r\n");
         Platform::MakeExecutableForOwner(downloadTarget_);
-        installer_->Start();
+        bool install = false;
+        {
+          std::lock_guard<std::mutex> lock(stopMutex_);
+          install = !stopRequested_;
+          packageRunning_ = install;
+        }
+        if (install) installer_->Start();
         LOG_TEXT(L"DL_CODE_SUCCESS\r\n");
         break;
+      }
       case DL_CODE_FAIL:
         RemovePackageFiles();
         LOG_TEXT(L"DL_CODE_FAIL\r\n");
         break;
       case DL_CODE_RETRY:
         LOG_TEXT(L"DL_CODE_RETRY\r\n");
-        engine_->Start();
+        if (!StopRequested()) engine_->Start();
         break;
       default:
         break;
@@ -117,7 +142,7 @@ void CDownloadInstaller::Start() {
         break;
       case UNIST_CODE_SUCCESS:
         LOG_TEXT(L"UNIST_CODE_SUCCESS\r\n");
-        if (!*uninstallFailed) engine_->Start();
+        if (!*uninstallFailed && !StopRequested()) engine_->Start();
         break;
       case UNIST_CODE_FAIL:
         *uninstallFailed = true;
@@ -139,10 +164,12 @@ void CDownloadInstaller::Start() {
         break;
       case IST_CODE_SUCCESS:
         RemovePackageFiles();
+        PackageEnded();
         LOG_TEXT(L"INSTALL_SUCCESS\r\n");
         break;
       case IST_CODE_FAIL:
         RemovePackageFiles();
+        PackageEnded();
         LOG_TEXT(L"IST_CODE_FAIL\r\n");
         break;
       default:

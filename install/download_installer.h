@@ -2,9 +2,11 @@
 // old version (when one is given), download the package, run the package.
 // Each stage's codes are forwarded unchanged to the owner's callback first;
 // the stages then chain themselves from the threads that report them. No
-// timer, no retry policy of its own (it obeys an engine's 1005) and no cancel.
+// timer and no retry policy of its own (it obeys an engine's 1005); a stop
+// request ends the chain but never cuts a running package short.
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "download/downloader.h"
@@ -42,6 +44,14 @@ class CDownloadInstaller {
   // running product to end (blocking the caller meanwhile).
   void Start();
 
+  // Asks the run to stop: from now on no stage starts another. True when
+  // the owner may destroy the orchestrator at once (a transfer aborts, an
+  // old uninstaller is waited for). False once the package has begun and
+  // until its verdict has been forwarded: a package stopped mid-write can
+  // leave a damaged installation, so the owner lets it finish and handles
+  // its verdict (the records of a finished installation must be written).
+  bool RequestStop();
+
   const std::wstring& PackagePath() const { return packagePath_; }
   // "<folder>/__Package_Velmora.exe": where the package is downloaded to.
   static std::wstring PackagePathFor(const std::wstring& installDirectory);
@@ -52,6 +62,8 @@ class CDownloadInstaller {
  private:
   void Forward(int32_t code, double value, const wchar_t* text);
   void RemovePackageFiles();
+  bool StopRequested();
+  void PackageEnded();
 
   std::unique_ptr<CUninstaller> uninstaller_;
   std::unique_ptr<CDownloader> engine_;
@@ -66,6 +78,9 @@ class CDownloadInstaller {
   bool startMenuShortcut_ = true;
   bool administratorAccount_ = true;
   bool elevated_ = true;
+  std::mutex stopMutex_;
+  bool stopRequested_ = false;   // no stage may start another
+  bool packageRunning_ = false;  // from the package's start to its verdict
   StageCallback windowCallback_;
   DownloadTiming timing_;
   InstallOptions options_;

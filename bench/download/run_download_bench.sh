@@ -2,8 +2,8 @@
 # Throughput of the libcurl engines against their peers, on loopback:
 #   CCurlDownloader  (bench-download-engine 1) vs  curl -s -o   + md5sum
 #   CMTCurlDownloader (bench-download-engine 3) vs aria2c -x2 -s2 + md5sum
-# The engines hash while the bytes arrive, so the bars are 1.5x the peer's
-# download-then-hash time. Beside them the machine's limits on the same
+# The engines hash on a thread of their own while the bytes arrive, so the
+# bars are 1.5x the peer's download-then-hash time. Beside them the machine's limits on the same
 # file: md5sum alone and cp. nginx serves one random file per size at
 # /pkg/<md5>/pkg.exe from a throwaway prefix. RUNS interleaved runs each;
 # prints medians, the ratios peer/engine and the engines' peak RSS (< 32 MiB
@@ -108,4 +108,7 @@ bench_size() {
   echo "  peak RSS: CCurlDownloader $(( $(max "${RSS1[@]}") / 1024 )) MiB, CMTCurlDownloader $(( $(max "${RSS3[@]}") / 1024 )) MiB"
 }
 
+# The machine is shared: the load beside the figures tells how far to trust them.
+echo "load before: $(uptime)"
 for size in $SIZES_MIB; do bench_size "$size"; done
+echo "load after: $(uptime)"

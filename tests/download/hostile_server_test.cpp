@@ -138,7 +138,7 @@ TEST_P(DigestCheckTest, CorruptedPackageIsDeletedAndFailsForGood) {
   EXPECT_TRUE(NothingLeft());
 }
 
-INSTANTIATE_TEST_SUITE_P(DeletingEngines, DigestCheckTest, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(DeletingEngines, DigestCheckTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return EngineName(info.param); });
 
 TEST(MtCurlPartFilesTest, FinalFailureLeavesNoPartFilesOnceTheEngineIsGone) {

@@ -163,7 +163,7 @@ TEST_F(MtCurlDownloaderTest, TwoDigestMismatchesEndInFailure) {
 
 // Answers that do not match the asked range: a surplus is cut off and the
 // part completes; a short answer is completed by a retry; a server that
-// ignores the range cannot fill the second part at all.
+// ignores the range has the bytes before each part's range skipped.
 TEST_F(MtCurlDownloaderTest, AnswersThatDoNotFitTheRange) {
   const std::string body = PatternBody(20971520 + 77);
   LoopbackHttpServer::Faults surplus;
@@ -177,8 +177,7 @@ TEST_F(MtCurlDownloaderTest, AnswersThatDoNotFitTheRange) {
   const struct {
     const char* name;
     LoopbackHttpServer::Faults faults;
-    bool intact;
-  } cases[] = {{"surplus", surplus, true}, {"short", shortAnswer, true}, {"no ranges", noRanges, false}};
+  } cases[] = {{"surplus", surplus}, {"short", shortAnswer}, {"no ranges", noRanges}};
   for (const auto& c : cases) {
     LoopbackHttpServer server;
     CodeRecorder recorder;
@@ -191,14 +190,43 @@ TEST_F(MtCurlDownloaderTest, AnswersThatDoNotFitTheRange) {
       engine.Start();
       ASSERT_TRUE(recorder.WaitForVerdicts(1)) << c.name;
     }
-    if (c.intact) {
-      EXPECT_EQ(recorder.LastVerdict().code, DL_CODE_SUCCESS) << c.name;
-      EXPECT_EQ(Md5Hex(ReadFileBytes(folder_.Path(c.name))), Md5Hex(body)) << c.name;
-    } else {
-      EXPECT_EQ(recorder.LastVerdict().code, DL_CODE_RETRY) << c.name;
-      EXPECT_EQ(recorder.LastVerdict().value, CURLE_WRITE_ERROR) << c.name;
-      EXPECT_FALSE(FileThere(folder_.Path(c.name))) << c.name;
+    EXPECT_EQ(recorder.LastVerdict().code, DL_CODE_SUCCESS) << c.name;
+    EXPECT_EQ(Md5Hex(ReadFileBytes(folder_.Path(c.name))), Md5Hex(body)) << c.name;
+  }
+}
+
+// A server that ignores Range on every GET answers a resumed part with the
+// whole body: the part skips to the bytes it still needs and completes in
+// the same attempt, instead of spending its budget and the engine's one
+// restart on answers it refuses.
+TEST_F(MtCurlDownloaderTest, ResumedPartAnsweredWithTheWholeBodyCompletesInTheSameAttempt) {
+  const std::string body = PatternBody(24 * kMiB);
+  const int64_t half = 12 * static_cast<int64_t>(kMiB);
+  const struct {
+    const char* name;
+    int64_t closeAfterBytes;  // the first two GETs are dropped here
+  } cases[] = {{"part 0 resumed", 100000}, {"part 1 resumed", half + 100000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server;
+    CodeRecorder recorder;
+    const std::string real = "/pkg/" + Md5Hex(body) + "/a.exe";
+    server.AddFile(real, body);
+    LoopbackHttpServer::Faults faults;
+    faults.alwaysIgnoreRange = true;
+    faults.closeAfterBytes = c.closeAfterBytes;
+    faults.faultyGets = 2;
+    server.SetFaults(real, faults);
+    {
+      CMTCurlDownloader engine(recorder.Callback(), Utils::ToWide(server.Url(real), 65001), folder_.WidePath(c.name),
+                               FastTiming());
+      engine.Start();
+      ASSERT_TRUE(recorder.WaitForVerdicts(1));
     }
+    EXPECT_EQ(recorder.CodesWithoutProgress(), (Codes{DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_EQ(Md5Hex(ReadFileBytes(folder_.Path(c.name))), Md5Hex(body));
+    // Two dropped answers and one whole body per part at most.
+    EXPECT_LE(server.CountRequests("GET", real), 5);
   }
 }
 

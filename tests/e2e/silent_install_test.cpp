@@ -3,6 +3,7 @@
 // the output lines, the exit codes and what the update path does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -146,6 +147,44 @@ TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
   std::string first;
   ASSERT_TRUE(std::getline(records, first));
   EXPECT_EQ(first.rfind("<P", 0), 0u) << first;
+}
+
+// SIGTERM or SIGINT while the package runs: the package is not cut off and
+// is not abandoned. The run says it waits, the package finishes, and the
+// installation is recorded and reported as installed.
+TEST_F(SilentInstallTest, InterruptDuringThePackageWaitsForItAndRecordsTheInstallation) {
+  const std::filesystem::path release = Root() / "release";
+  const std::string held = Script("held.script", "say Progress=0.3\nuntil " + release.string() + "\nstandard\n");
+  const std::string deferred = "velmora-setup: interrupt deferred until the package has finished";
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(release);
+    SpawnedChild child("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", Setup(), "-silent", UrlArg(), FolderArg(),
+                                   "-instcmd=-demoscript=" + held});
+    ASSERT_TRUE(child.Started());
+    std::vector<std::string> lines;
+    auto readUntil = [&](const std::string& prefix) {
+      for (std::string line; !(line = child.ReadLine(std::chrono::seconds(60))).empty();) {
+        if (!IsStageLine(line) && line.rfind("velmora-setup:", 0) != 0) continue;  // logs, analytics notes
+        lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(readUntil("2002\t0.3\t"));  // the package runs and waits for the release file
+    child.Signal(signal);
+    ASSERT_TRUE(readUntil(deferred));
+    std::ofstream(release) << "go\n";
+    readUntil("end of output");
+    EXPECT_EQ(child.Wait(), 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "2003\t0\t");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "velmora-setup: interrupted"), 0);
+  }
+  const std::string folder = (Root() / "Programs/Velmora").string();
+  EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(folder));
+  EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
+  EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora/__Package_Velmora.exe"));
 }
 
 TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {

@@ -101,6 +101,8 @@ int RunDemoScript(const std::string& path, const std::vector<std::string>& argum
       }
       int status = 0;
       if (pid > 0) waitpid(pid, &status, 0);
+    } else if (verb == "until") {
+      WaitForFile(rest);
     } else if (verb == "flood") {
       const std::string line = "Progress=0.5\n";
       std::string bytes;

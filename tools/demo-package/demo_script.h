@@ -6,6 +6,7 @@
 //   files              the part's file work only, printing nothing
 //   grandchild-until F leaves a grandchild holding standard output until file F
 //                      exists (at most 60 s)
+//   until F            waits until file F exists (at most 60 s)
 //   flood BYTES        writes about BYTES bytes of "Progress=0.5" lines at once
 //   touch F            creates file F
 //   record F           writes the program's arguments, one per line, to file F
