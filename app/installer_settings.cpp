@@ -14,7 +14,7 @@
 #include "utils/text.h"
 #include "utils/wide_format.h"
 
-const wchar_t* const kBuiltInDownloadUrl = L"http://download.velmora.com/software/458";
+const wchar_t* const kBuiltInDownloadUrl = L"https://download.velmora.com/software/458";
 const wchar_t* const kSettingsFileName = L"PelkoInstallerConfig.ini";
 
 namespace {

@@ -30,7 +30,7 @@ TEST(InstallerSettings, NoSettingsFileKeepsTheDefaults) {
   EXPECT_EQ(s.DlAppNameSuffix, L".downloader");
   EXPECT_EQ(s.m_DlAppVersion, L"");
   EXPECT_EQ(s.InstCmd, L"");
-  EXPECT_EQ(s.DownloadUrl, L"http://download.velmora.com/software/458");
+  EXPECT_EQ(s.DownloadUrl, L"https://download.velmora.com/software/458");
   EXPECT_EQ(s.installerFileName, L"velmora-setup.exe");
   EXPECT_EQ(s.productEnglishName, L"Velmora");
   EXPECT_EQ(s.installerVersion, L"1.7.9");
