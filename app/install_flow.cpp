@@ -66,6 +66,7 @@ InstallOptions InstallFlow::OptionsFromSettings() {
   options.downloadType = Settings().DownloadType;
   options.installNewOverRunning = Settings().installNewOverRunning;
   options.instCmd = Settings().InstCmd;
+  options.requireSignedPackage = Settings().RequireSignedPackage;
   options.download.libcurlAvailable = Settings().libcurlAvailable;
   options.download.reportFailure = [](const std::wstring& reason) {
     ReportTask(L"下载失败原因", reason, 0.0f, AbProperties());

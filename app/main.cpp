@@ -15,9 +15,11 @@
 #include "platform/console_output.h"
 #include "platform/crash_hook.h"
 #include "platform/process_info.h"
+#include "platform/transfer_policy.h"
 #include "utils/argument_map.h"
 #include "utils/log_file.h"
 #include "utils/system_probes.h"
+#include "utils/text.h"
 
 namespace {
 
@@ -55,6 +57,9 @@ int main() {
 
   const std::vector<std::wstring> arguments = Platform::ProcessArguments();
   Settings().ApplyArguments(arguments);
+  Platform::NetworkOptions network;  // every transfer from here on, analytics included
+  network.proxy = Utils::ToNarrow(Settings().Proxy, 65001);
+  Platform::SetNetworkOptions(network);
   if (!Settings().LogFile.empty()) Utils::SetLogFile(Settings().LogFile);
 
   StartInstallerAnalytics(Settings().AnalyticsUrl);

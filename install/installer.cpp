@@ -4,6 +4,7 @@
 #include "install/install_codes.h"
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
+#include "platform/file_system.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -64,6 +65,16 @@ void CInstaller::Emit(int32_t code, double value, const std::wstring& text) {
 }
 
 void CInstaller::Run() {
+  if (trustCheck_) {
+    // The package path is handed over in double quotes (it is part of the command line).
+    std::wstring path = package_;
+    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
+    if (!trustCheck_(path)) {
+      Platform::DeleteOneFile(path);
+      Emit(IST_CODE_FAIL, kRefusedUnsigned, kPackageNotTrustedText);
+      return;
+    }
+  }
   Emit(IST_CODE_START, 0.0);
   Emit(IST_CODE_PROGRESS, 0.0);
   int32_t verdict = kVerdictNone;

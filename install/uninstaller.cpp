@@ -40,6 +40,11 @@ void CUninstaller::Run() {
     Emit(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在");
     return;
   }
+  if (trustCheck_ && !trustCheck_(uninstaller_)) {
+    Platform::DeleteOneFile(uninstaller_);
+    Emit(UNIST_CODE_FAIL, kRefusedUnsigned, kUninstallerNotTrustedText);
+    return;
+  }
   Emit(UNIST_CODE_PROGRESS, 0.0);
   bool verdictSeen = false;
   bool crashed = false;
