@@ -5,6 +5,7 @@
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
+#include "platform/pinned_file.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -65,11 +66,15 @@ void CInstaller::Emit(int32_t code, double value, const std::wstring& text) {
 }
 
 void CInstaller::Run() {
+  // The approved file stays pinned until the package has started from it.
+  std::unique_ptr<Platform::PinnedFile> pin;
   if (trustCheck_) {
     // The package path is handed over in double quotes (it is part of the command line).
     std::wstring path = package_;
     if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
-    if (!trustCheck_(path)) {
+    pin = std::make_unique<Platform::PinnedFile>(path);
+    if (!pin->Held() || !trustCheck_(path)) {
+      pin.reset();
       Platform::DeleteOneFile(path);
       Emit(IST_CODE_FAIL, kRefusedUnsigned, kPackageNotTrustedText);
       return;
@@ -82,7 +87,9 @@ void CInstaller::Run() {
   {
     // Per-run state: the package process lives only as long as this run.
     Platform::ChildProcess child;
-    if (!child.Start(commandLine_)) {
+    const bool started = child.Start(commandLine_);
+    pin.reset();  // a running program's file is protected by the system itself
+    if (!started) {
       Emit(IST_CODE_FAIL, 2.0);
       return;
     }

@@ -19,7 +19,9 @@
 #include "install/install_codes.h"
 #include "install/installer.h"
 #include "install/package_trust.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/pinned_file.h"
 #include "platform/process_info.h"
 #include "tests/signatures/test_root_store_win32.h"
 #include "tests/support/scratch_folder.h"
@@ -122,6 +124,22 @@ TEST_F(SignatureTest, PackageRunnerRunsOnlyTheMakersPackage) {
       EXPECT_DOUBLE_EQ(verdicts.FailValue(), kRefusedUnsigned) << name;
     }
   }
+}
+
+// Between the check and the start nobody may swap the approved file.
+TEST(PinnedFileTest, PinnedFileCannotBeReplacedOrDeleted) {
+  ScratchFolder folder;
+  const std::filesystem::path file = folder.Path() / "program.exe";
+  std::filesystem::copy_file(std::filesystem::path(Sample(L"signed.exe")), file);
+  {
+    Platform::PinnedFile pin(file.wstring());
+    ASSERT_TRUE(pin.Held());
+    EXPECT_FALSE(Platform::DeleteOneFile(file.wstring()));
+    EXPECT_FALSE(Platform::OpenFile(file.wstring(), "r+b"));
+    EXPECT_TRUE(Platform::OpenFile(file.wstring(), "rb"));
+  }
+  EXPECT_TRUE(Platform::DeleteOneFile(file.wstring()));
+  EXPECT_FALSE(Platform::PinnedFile(file.wstring()).Held());
 }
 
 }  // namespace
