@@ -60,6 +60,13 @@ std::string OriginForm(const std::string& head) {
   return out + "Connection: close\r\n\r\n";
 }
 
+size_t ContentLength(const std::string& head) {
+  std::string lower = head;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t at = lower.find("\r\ncontent-length:");
+  return at == std::string::npos ? 0 : std::stoul(lower.substr(at + 17));
+}
+
 }  // namespace
 
 LoopbackProxy::LoopbackProxy(uint16_t upstreamPort) : upstreamPort_(upstreamPort) {
@@ -135,7 +142,15 @@ void LoopbackProxy::CarryOne(Relay* relay) {
     if (got <= 0) return;
     head.append(buffer, static_cast<size_t>(got));
   }
-  head.resize(head.find("\r\n\r\n") + 4);  // GET and HEAD carry no body
+  // A body (a POST's) follows the head: Content-Length bytes of it.
+  std::string body = head.substr(head.find("\r\n\r\n") + 4);
+  head.resize(head.size() - body.size());
+  const size_t wanted = ContentLength(head);
+  while (body.size() < wanted) {
+    const ssize_t got = ::recv(relay->clientFd, buffer, sizeof(buffer), 0);
+    if (got <= 0) return;
+    body.append(buffer, static_cast<size_t>(got));
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requestLines_.push_back(head.substr(0, head.find("\r\n")));
@@ -143,7 +158,7 @@ void LoopbackProxy::CarryOne(Relay* relay) {
     relay->upstreamFd = ConnectLoopback(upstreamPort_);
     if (relay->upstreamFd < 0) return;
   }
-  const std::string request = OriginForm(head);
+  const std::string request = OriginForm(head) + body;
   if (!SendAll(relay->upstreamFd, request.data(), request.size())) return;
   for (;;) {
     const ssize_t got = ::recv(relay->upstreamFd, buffer, sizeof(buffer), 0);

@@ -2,8 +2,9 @@
 // request, whatever address it names, is carried to 127.0.0.1 at the
 // upstream port given at construction, so a test can name an address that
 // cannot be reached directly and still get its answer through the proxy.
-// One request per connection ("Connection: close" both ways); no CONNECT,
-// so HTTPS is not carried. Records each request line. POSIX only.
+// One request per connection ("Connection: close" both ways), with its
+// Content-Length body; no CONNECT, so HTTPS is not carried. Records each
+// request line. POSIX only.
 #pragma once
 #include <cstdint>
 #include <list>
