@@ -168,6 +168,10 @@ InstallFlow::Outcome InstallFlow::OnStageEvent(int32_t code, double value, const
       finishCloseDelayMs_ = static_cast<uint32_t>(WholeNumber(value));
       break;
     case UNIST_CODE_FAIL:
+      // An uninstaller copy refused for its signature is reported like a
+      // refused package; the other uninstall failures are not reported.
+      if (value == kRefusedUnsigned) ReportInstallFailure(value, text, false);
+      return Outcome::UninstallFailed;
     case UNIST_CODE_ERROR:
       return Outcome::UninstallFailed;
     default:
