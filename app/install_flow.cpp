@@ -66,6 +66,7 @@ InstallOptions InstallFlow::OptionsFromSettings() {
   options.downloadType = Settings().DownloadType;
   options.installNewOverRunning = Settings().installNewOverRunning;
   options.instCmd = Settings().InstCmd;
+  options.requireSignedPackage = Settings().RequireSignedPackage;
   options.download.libcurlAvailable = Settings().libcurlAvailable;
   options.download.reportFailure = [](const std::wstring& reason) {
     ReportTask(L"下载失败原因", reason, 0.0f, AbProperties());
@@ -167,6 +168,10 @@ InstallFlow::Outcome InstallFlow::OnStageEvent(int32_t code, double value, const
       finishCloseDelayMs_ = static_cast<uint32_t>(WholeNumber(value));
       break;
     case UNIST_CODE_FAIL:
+      // An uninstaller copy refused for its signature is reported like a
+      // refused package; the other uninstall failures are not reported.
+      if (value == kRefusedUnsigned) ReportInstallFailure(value, text, false);
+      return Outcome::UninstallFailed;
     case UNIST_CODE_ERROR:
       return Outcome::UninstallFailed;
     default:

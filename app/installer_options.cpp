@@ -47,6 +47,13 @@ const std::vector<InstallerOption>& InstallerOptions() {
        [](const InstallerSettings& s) { return Quoted(s.AnalyticsUrl); }},
       {L"-log", L"FILE", Kind::Text, L"LogFile", L"append every log record to FILE (UTF-8, one line each)",
        [](const InstallerSettings& s) { return s.LogFile.empty() ? std::wstring(L"off") : s.LogFile; }},
+      {L"-proxy", L"URL", Kind::Text, L"Proxy",
+       L"the proxy of every transfer; \"direct\" for none (default: the system's proxy on Windows, the "
+       L"proxy environment variables elsewhere)",
+       [](const InstallerSettings& s) { return s.Proxy.empty() ? std::wstring(L"the system's") : s.Proxy; }},
+      {L"-requiresignedpackage", L"BOOL", Kind::Boolean, L"RequireSignedPackage",
+       L"run the package and the old uninstaller only when signed by the maker (Windows; no check elsewhere)",
+       [](const InstallerSettings& s) { return YesNo(s.RequireSignedPackage); }},
       {L"-language", L"N", Kind::Integer, L"",
        L"preselect this entry of the window's language list (-1: none chosen)",
        [](const InstallerSettings& s) { return std::to_wstring(s.installerLanguageIndex); }},

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/code_signature.h"
 #include "platform/file_system.h"
 #include "platform/os_version.h"
 #include "platform/private_profile.h"
@@ -14,7 +15,7 @@
 #include "utils/text.h"
 #include "utils/wide_format.h"
 
-const wchar_t* const kBuiltInDownloadUrl = L"http://download.velmora.com/software/458";
+const wchar_t* const kBuiltInDownloadUrl = L"https://download.velmora.com/software/458";
 const wchar_t* const kSettingsFileName = L"PelkoInstallerConfig.ini";
 
 namespace {
@@ -57,9 +58,19 @@ std::wstring ReadText(const std::wstring& key, const std::wstring& defaultValue,
   return Platform::GetProfileString(kSection, key, defaultValue, file, kValueBufferChars);
 }
 
+// A security switch: only the exact words change it, so a typo never turns
+// a check off.
+bool OnOffOr(const std::wstring& text, bool current) {
+  if (text == L"false") return false;
+  if (text == L"true") return true;
+  return current;
+}
+
 }  // namespace
 
-InstallerSettings::InstallerSettings() : DownloadUrl(ResolveDownloadUrl(kBuiltInDownloadUrl)) {}
+InstallerSettings::InstallerSettings()
+    : DownloadUrl(ResolveDownloadUrl(kBuiltInDownloadUrl)),
+      RequireSignedPackage(Platform::ProgramSignaturesSupported()) {}
 
 void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
   const std::wstring exe = executablePath.empty() ? Platform::ExecutablePath() : executablePath;
@@ -86,6 +97,8 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
       InstCmd = ReadText(L"InstCmd", L"", file);
       AnalyticsUrl = ReadText(L"AnalyticsUrl", L"", file);
       LogFile = ReadText(L"LogFile", L"", file);
+      Proxy = ReadText(L"Proxy", L"", file);
+      RequireSignedPackage = OnOffOr(ReadText(L"RequireSignedPackage", L"", file), RequireSignedPackage);
     }
   }
   productEnglishName = L"Velmora";
@@ -114,6 +127,9 @@ void InstallerSettings::ApplyArguments(const Utils::ArgumentMap& args) {
   if (args.Has(L"-instcmd")) InstCmd = args.GetString(L"-instcmd");
   if (args.Has(L"-analyticsurl")) AnalyticsUrl = args.GetString(L"-analyticsurl");
   if (args.Has(L"-log")) LogFile = args.GetString(L"-log");
+  if (args.Has(L"-proxy")) Proxy = args.GetString(L"-proxy");
+  if (args.Has(L"-requiresignedpackage"))
+    RequireSignedPackage = OnOffOr(args.GetString(L"-requiresignedpackage"), RequireSignedPackage);
   if (args.Has(L"-language")) installerLanguageIndex = args.GetInt(L"-language");
   if (args.Has(L"-insnew")) installNewOverRunning = args.GetBool(L"-insnew");
 }

@@ -42,6 +42,12 @@ struct InstallerSettings {
   std::wstring AnalyticsUrl;
   std::wstring LogFile;  // "-log=" / "LogFile": every log record also goes there; empty: off
   std::wstring DownloadUrl;
+  // "Proxy" / "-proxy=": empty follows the system, "direct" uses none.
+  std::wstring Proxy;
+  // "RequireSignedPackage" / "-requiresignedpackage": only "false" turns the
+  // publisher check off, only "true" on; on by default where the system
+  // checks program signatures.
+  bool RequireSignedPackage;
   int DownloadType = 1;
   bool IsCheckNet = false;
   bool IsEnableAppAnalytics = true;

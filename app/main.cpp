@@ -20,6 +20,7 @@
 #include "platform/crash_hook.h"
 #include "platform/debug_output.h"
 #include "platform/process_info.h"
+#include "platform/transfer_policy.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 #include "utils/log_file.h"
@@ -91,6 +92,9 @@ int main() {
 
   std::vector<std::string> problems = RefuseUnparsableValues(options);
   Settings().ApplyArguments(options);
+  Platform::NetworkOptions network;  // every transfer from here on, analytics included
+  network.proxy = Utils::ToNarrow(Settings().Proxy, 65001);
+  Platform::SetNetworkOptions(network);
   if (!Settings().LogFile.empty() && !Utils::SetLogFile(Settings().LogFile))
     problems.push_back("velmora-setup: cannot open the log file " + Utils::WideToUtf8(Settings().LogFile) +
                        "; logging to it is off");

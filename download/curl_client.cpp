@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "platform/transfer_policy.h"
 #include "utils/log.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
@@ -37,13 +38,17 @@ CurlClient::~CurlClient() {
 
 std::wstring CurlClient::GetFilePath(bool withPart) const { return withPart ? targetPath_ + L".part" : targetPath_; }
 
+std::string CurlClient::NarrowUrl() const {
+  return Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
+}
+
 int64_t CurlClient::NowSeconds() const {
   return secondsNow_ ? secondsNow_() : static_cast<int64_t>(std::time(nullptr));
 }
 
 int32_t CurlClient::Start() {
   LOG_LINE(L"start download");
-  const std::string url = Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
+  const std::string url = NarrowUrl();
 
   int32_t result = 0;
   if (realUrl_.empty() || length_ < kMinLength) {
@@ -109,6 +114,7 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   int settings = curl_easy_setopt(h, CURLOPT_URL, realUrl_.c_str());
+  settings |= Platform::ApplyTransferPolicy(h, NarrowUrl(), realUrl_);
   settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -141,7 +147,7 @@ size_t CurlClient::WriteAndDigest(char* data, size_t size, size_t count, void* c
 }
 
 CURLcode CurlClient::ConfigureLookup(CURL* h, const std::string& url, bool followRedirects) {
-  return ConfigureHeadLookup(h, url, followRedirects, &CurlClient::StopOnlyCallback, this);
+  return ConfigureHeadLookup(h, NarrowUrl(), url, followRedirects, &CurlClient::StopOnlyCallback, this);
 }
 
 CurlEasy CurlClient::Head(const std::string& url) {

@@ -67,6 +67,8 @@ class CurlClient {
   FILE* partFile_ = nullptr;  // the running transfer's ".part", owned by Transfer()
   bool FinishPart();
   int64_t NowSeconds() const;
+  // The configured URL as libcurl takes it (also the start of every redirect chain).
+  std::string NarrowUrl() const;
   // Reports the failed length lookup ("1.获取文件大小的状态码为=...；").
   void ReportLengthLookupFailure(long responseCode) const;
 

@@ -32,7 +32,9 @@ constexpr long kReceiveBufferBytes = 512 * 1024;
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
-// Sets `handle` up for a HEAD lookup of `url`. `stop` answers non-zero once
-// the owner is being destroyed, so a lookup that hangs on a silent server ends.
-CURLcode ConfigureHeadLookup(CURL* handle, const std::string& url, bool followRedirects,
+// Sets `handle` up for a HEAD lookup of `url` under the process's transfer
+// rules for a download that began at `startUrl` (platform/transfer_policy.h).
+// `stop` answers non-zero once the owner is being destroyed, so a lookup
+// that hangs on a silent server ends.
+CURLcode ConfigureHeadLookup(CURL* handle, const std::string& startUrl, const std::string& url, bool followRedirects,
                              curl_xferinfo_callback stop, void* owner);

@@ -5,6 +5,7 @@
 
 #include "download/part_ranges.h"
 #include "platform/file_system.h"
+#include "platform/transfer_policy.h"
 #include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -156,7 +157,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   CurlHeaderList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
   // TLS peer and host stay verified (libcurl's defaults).
   int settings = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  settings |= ConfigureHeadLookup(h, url, true, &CMTCurlDownloader::StopOnly, this);
+  settings |= ConfigureHeadLookup(h, url, url, true, &CMTCurlDownloader::StopOnly, this);
   if (settings != 0) return false;
   if (curl_easy_perform(h) != CURLE_OK) return false;
 
@@ -205,6 +206,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   // TLS peer and host stay verified (libcurl's defaults).
   int settings = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_URL, part->url.c_str());
+  settings |= Platform::ApplyTransferPolicy(h, Utils::ToNarrow(engine->url_, 65001), part->url);
   settings |= curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);

@@ -191,6 +191,7 @@ void CDownloadInstaller::Start() {
   installer_->SetElevated(elevated_);
   installer_->SetLanguage(language_);
   installer_->SetInstCmd(options_.instCmd);
+  installer_->SetTrustCheck(MakeTrustCheck(options_.requireSignedPackage));
 
   if (!oldUninstaller_.empty() && Platform::FileExists(oldUninstaller_)) {
     const std::wstring copy = UninstallerCopyPath();
@@ -198,6 +199,7 @@ void CDownloadInstaller::Start() {
     if (!copy.empty() && Platform::CopyOneFile(oldUninstaller_, copy)) Platform::MakeExecutableForOwner(copy);
     uninstaller_.reset();
     uninstaller_ = std::make_unique<CUninstaller>(onUninstall, copy, oldFolder);
+    uninstaller_->SetTrustCheck(MakeTrustCheck(options_.requireSignedPackage));
     if (options_.installNewOverRunning) {
       while (Platform::IsProcessRunning(L"Velmora.exe")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -19,6 +19,7 @@ struct InstallOptions {
   bool installNewOverRunning = false;  // -insnew: wait for the running product before uninstalling
   std::wstring instCmd;                // extra package arguments (InstCmd)
   DownloadContext download;            // libcurl flag and failure reporter for the engine
+  bool requireSignedPackage = false;   // RequireSignedPackage: the package and the uninstaller copy must be the maker's
 };
 
 class CDownloadInstaller {

@@ -8,7 +8,7 @@ enum InstallCode : int32_t {
   IST_CODE_START = 2001,     // 0.0
   IST_CODE_PROGRESS = 2002,  // progress as the package states it
   IST_CODE_SUCCESS = 2003,   // 0.0 after "State=Success"; 1.0 when the package ended without a verdict
-  IST_CODE_FAIL = 2004,      // 0.0 "State=Fail"; 1000.0 "Error="; 2.0 could not start
+  IST_CODE_FAIL = 2004,      // 0.0 "State=Fail"; 1000.0 "Error="; 2.0 could not start; 3.0 not signed by the maker
   IST_CODE_INST_PATH = 3000,
   IST_CODE_EXE_PATH = 3001,
   IST_CODE_UNINST_EXE = 3002,
@@ -23,9 +23,12 @@ enum InstallCode : int32_t {
 enum UninstallCode : int32_t {
   UNIST_CODE_PROGRESS = 5002,  // 0.0 first, then the uninstaller's progress
   UNIST_CODE_SUCCESS = 5003,   // 0.0 after "State=Success"; 1.0 ended without a verdict
-  UNIST_CODE_FAIL = 5004,      // 1.0 copy missing; 2.0 could not start
+  UNIST_CODE_FAIL = 5004,      // 1.0 copy missing; 2.0 could not start; 3.0 not signed by the maker
   UNIST_CODE_ERROR = 5005,     // "Error=" text, or "安装包卸载失败" after "State=Fail"
 };
 
 // What a runner's parser concluded from the text it was given.
+// The failure value of a runner that refused an unsigned or foreign program.
+constexpr double kRefusedUnsigned = 3.0;
+
 enum ParseVerdict : int32_t { kVerdictNone = 0, kVerdictSuccess = 1, kVerdictFailure = 1000 };

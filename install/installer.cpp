@@ -4,6 +4,8 @@
 #include "install/install_codes.h"
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
+#include "platform/file_system.h"
+#include "platform/pinned_file.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -64,6 +66,20 @@ void CInstaller::Emit(int32_t code, double value, const std::wstring& text) {
 }
 
 void CInstaller::Run() {
+  // The approved file stays pinned until the package has started from it.
+  std::unique_ptr<Platform::PinnedFile> pin;
+  if (trustCheck_) {
+    // The package path is handed over in double quotes (it is part of the command line).
+    std::wstring path = package_;
+    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
+    pin = std::make_unique<Platform::PinnedFile>(path);
+    if (!pin->Held() || !trustCheck_(path)) {
+      pin.reset();
+      Platform::DeleteOneFile(path);
+      Emit(IST_CODE_FAIL, kRefusedUnsigned, kPackageNotTrustedText);
+      return;
+    }
+  }
   Emit(IST_CODE_START, 0.0);
   Emit(IST_CODE_PROGRESS, 0.0);
   int32_t verdict = kVerdictNone;
@@ -71,7 +87,9 @@ void CInstaller::Run() {
   {
     // Per-run state: the package process lives only as long as this run.
     Platform::ChildProcess child;
-    if (!child.Start(commandLine_)) {
+    const bool started = child.Start(commandLine_);
+    pin.reset();  // a running program's file is protected by the system itself
+    if (!started) {
       Emit(IST_CODE_FAIL, 2.0);
       return;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "install/package_trust.h"
 #include "utils/stage_event.h"
 #include "utils/thread.h"
 
@@ -31,6 +32,10 @@ class CInstaller {
   void SetLanguage(const std::wstring& language) { language_ = language; }
   // The owner's extra package arguments (InstCmd), added after the choices.
   void SetInstCmd(const std::wstring& instCmd) { instCmd_ = instCmd; }
+
+  // Checked before the package runs; a refused package is deleted and the
+  // run ends with 2004 (kRefusedUnsigned) and no 2001. Empty: no check.
+  void SetTrustCheck(TrustCheck check) { trustCheck_ = std::move(check); }
 
   // Builds the command line, waits for the previous worker and runs the
   // package on a new one. Emits 2001, 2002, ... and exactly one of 2003/2004.
@@ -64,4 +69,5 @@ class CInstaller {
   bool elevated_ = true;
   std::wstring language_;
   std::wstring instCmd_;
+  TrustCheck trustCheck_;
 };

@@ -6,6 +6,7 @@
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
+#include "platform/pinned_file.h"
 #include "utils/text.h"
 
 using namespace InstallProtocol;
@@ -40,12 +41,25 @@ void CUninstaller::Run() {
     Emit(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在");
     return;
   }
+  // The approved copy stays pinned until it has started.
+  std::unique_ptr<Platform::PinnedFile> pin;
+  if (trustCheck_) {
+    pin = std::make_unique<Platform::PinnedFile>(uninstaller_);
+    if (!pin->Held() || !trustCheck_(uninstaller_)) {
+      pin.reset();
+      Platform::DeleteOneFile(uninstaller_);
+      Emit(UNIST_CODE_FAIL, kRefusedUnsigned, kUninstallerNotTrustedText);
+      return;
+    }
+  }
   Emit(UNIST_CODE_PROGRESS, 0.0);
   bool verdictSeen = false;
   bool crashed = false;
   {
     Platform::ChildProcess child;  // per-run state
-    if (!child.Start(commandLine_)) {
+    const bool started = child.Start(commandLine_);
+    pin.reset();
+    if (!started) {
       Emit(UNIST_CODE_FAIL, 2.0);
       return;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "install/package_trust.h"
 #include "utils/stage_event.h"
 #include "utils/thread.h"
 
@@ -17,6 +18,10 @@ class CUninstaller {
   ~CUninstaller();  // waits for the worker
   CUninstaller(const CUninstaller&) = delete;
   CUninstaller& operator=(const CUninstaller&) = delete;
+
+  // Checked before the copy runs; a refused copy is deleted and ends the run
+  // with 5004 (kRefusedUnsigned). Empty: no check.
+  void SetTrustCheck(TrustCheck check) { trustCheck_ = std::move(check); }
 
   // Builds the command line (probing the account rights now) and runs the
   // uninstaller on a new worker. Call once per object.
@@ -40,5 +45,6 @@ class CUninstaller {
   std::wstring uninstaller_;
   std::wstring oldFolder_;
   unsigned codePage_ = 0;
+  TrustCheck trustCheck_;
   std::unique_ptr<Utils::Thread> worker_;
 };

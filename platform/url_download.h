@@ -5,6 +5,9 @@
 // verified, the target written directly (truncated first), no resume, at
 // most kMaxUrlRedirects redirects, and a transfer that receives nothing for
 // the status object's StallSeconds() fails like a broken connection.
+// Everywhere: a download that begins at an HTTPS address fails when a
+// redirect leads to anything but HTTPS; the proxy is the system's (Windows)
+// or the one of platform/transfer_policy.h (POSIX).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/transfer_policy.h"
+
 namespace analytics_sdk {
 namespace {
 
@@ -56,6 +58,7 @@ HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, 
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   curl_easy_setopt(curl, CURLOPT_URL, fullUrl.c_str());
+  Platform::ApplyTransferPolicy(curl, fullUrl, fullUrl);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ParseHeader);

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/transfer_policy.h"
 
 namespace Platform {
 namespace {
@@ -101,6 +102,7 @@ UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& pat
   transfer.handle = h;
   transfer.address = url;
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  ApplyTransferPolicy(h, url, url);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxUrlRedirects);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -1,7 +1,11 @@
 // The system's URL download service on Windows: URLDownloadToFileW with a
-// bind-status callback that forwards progress (and the caller's abort).
+// bind-status callback that forwards progress (and the caller's abort), and
+// that aborts a download begun over HTTPS when a redirect leaves HTTPS.
 #include <windows.h>
 #include <urlmon.h>
+#include <wchar.h>
+
+#include <string>
 
 #include "platform/url_download.h"
 
@@ -12,7 +16,7 @@ namespace {
 // reference counting has nothing to free.
 class BindStatusForwarder : public IBindStatusCallback {
  public:
-  explicit BindStatusForwarder(UrlDownloadStatus* status) : status_(status) {}
+  BindStatusForwarder(UrlDownloadStatus* status, bool secureOnly) : status_(status), secureOnly_(secureOnly) {}
   virtual ~BindStatusForwarder() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -32,6 +36,7 @@ class BindStatusForwarder : public IBindStatusCallback {
   HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG progressMax, ULONG statusCode,
                                        LPCWSTR statusText) override {
+    if (secureOnly_ && statusCode == BINDSTATUS_REDIRECTING && !IsHttps(statusText)) return E_ABORT;
     return status_ != nullptr ? status_->OnProgress(progress, progressMax, statusCode, statusText) : S_OK;
   }
   HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT, LPCWSTR) override { return E_NOTIMPL; }
@@ -40,13 +45,16 @@ class BindStatusForwarder : public IBindStatusCallback {
   HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return E_NOTIMPL; }
 
  private:
+  static bool IsHttps(LPCWSTR address) { return address != nullptr && ::_wcsnicmp(address, L"https://", 8) == 0; }
+
   UrlDownloadStatus* status_;
+  bool secureOnly_;
 };
 
 }  // namespace
 
 UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
-  BindStatusForwarder forwarder(status);
+  BindStatusForwarder forwarder(status, ::_wcsnicmp(address.c_str(), L"https://", 8) == 0);
   return ::URLDownloadToFileW(nullptr, address.c_str(), path.c_str(), 0, &forwarder);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_signature.h"
 #include "platform/os_version.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/target_platform.h"
@@ -30,7 +31,7 @@ TEST(InstallerSettings, NoSettingsFileKeepsTheDefaults) {
   EXPECT_EQ(s.DlAppNameSuffix, L".downloader");
   EXPECT_EQ(s.m_DlAppVersion, L"");
   EXPECT_EQ(s.InstCmd, L"");
-  EXPECT_EQ(s.DownloadUrl, L"http://download.velmora.com/software/458");
+  EXPECT_EQ(s.DownloadUrl, L"https://download.velmora.com/software/458");
   EXPECT_EQ(s.installerFileName, L"velmora-setup.exe");
   EXPECT_EQ(s.productEnglishName, L"Velmora");
   EXPECT_EQ(s.installerVersion, L"1.7.9");
@@ -192,6 +193,39 @@ TEST(InstallerSettings, ProcessRecordAndOsName) {
   OsVersionName(family, version);
   EXPECT_EQ(family, L"Linux");
   EXPECT_EQ(version, Platform::KernelRelease());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallerSettings, ProxyAndSignatureSwitchFromFileAndOptions) {
+  const bool systemDefault = Platform::ProgramSignaturesSupported();
+  const struct {
+    const char* fileLine;
+    std::vector<std::wstring> options;
+    std::wstring proxy;
+    bool requireSigned;
+  } cases[] = {
+      {"", {}, L"", systemDefault},
+      {"Proxy=http://proxy.corp:3128", {}, L"http://proxy.corp:3128", systemDefault},
+      {"Proxy=http://a:1", {L"-proxy=direct"}, L"direct", systemDefault},
+      {"RequireSignedPackage=false", {}, L"", false},
+      {"RequireSignedPackage=true", {}, L"", true},
+      // Only the exact words switch: a typo never turns the check off.
+      {"RequireSignedPackage=False", {}, L"", systemDefault},
+      {"RequireSignedPackage=no", {L"-requiresignedpackage"}, L"", systemDefault},
+      {"RequireSignedPackage=true", {L"-requiresignedpackage=false"}, L"", false},
+      {"RequireSignedPackage=false", {L"-requiresignedpackage=true"}, L"", true},
+  };
+  for (const auto& c : cases) {
+    InstallerSettings s = LoadLine(c.fileLine);
+    std::vector<std::wstring> tokens{L"velmora-setup"};
+    tokens.insert(tokens.end(), c.options.begin(), c.options.end());
+    s.ApplyArguments(tokens);
+    EXPECT_EQ(s.Proxy, c.proxy) << c.fileLine;
+    EXPECT_EQ(s.RequireSignedPackage, c.requireSigned) << c.fileLine;
+  }
 }
 
 }  // namespace

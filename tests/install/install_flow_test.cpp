@@ -112,6 +112,18 @@ TEST_F(InstallFlowTest, StateFailIsAnInstallFailureToo) {
   EXPECT_EQ(RegistryValue(L"InstallPath"), L"<none>");
 }
 
+TEST_F(InstallFlowTest, RefusedUninstallerCopyIsReportedAsAnInstallFailure) {
+  InstallationRecord record;
+  StageRecorder recorder;
+  CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
+  InstallFlow flow(record, orchestrator);
+  EXPECT_EQ(flow.OnStageEvent(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在"), InstallFlow::Outcome::UninstallFailed);
+  EXPECT_EQ(ReasonOf(L"安装失败原因"), L"<none>");
+  EXPECT_EQ(flow.OnStageEvent(UNIST_CODE_FAIL, kRefusedUnsigned, L"卸载程序签名校验失败"),
+            InstallFlow::Outcome::UninstallFailed);
+  EXPECT_EQ(ReasonOf(L"安装失败原因"), L":1.code=3；2.msg=卸载程序签名校验失败");
+}
+
 TEST_F(InstallFlowTest, DownloadFailureReportsTheLongReason) {
   InstallationRecord record;
   StageRecorder recorder;

@@ -252,3 +252,41 @@ TEST_F(PackageRunnerTest, PackageThatCannotStartFailsWithValueTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trust check sees the unquoted path before anything runs; a refused
+// package is deleted, ends the run as 2004 with its own text, and never runs.
+TEST_F(PackageRunnerTest, TrustCheckDecidesBeforeThePackageRuns) {
+  for (bool trusted : {false, true}) {
+    StageRecorder recorder;
+    const std::filesystem::path package = Root() / "__Package_Velmora.exe";
+    const std::filesystem::path ran = Root() / "ran";
+    std::filesystem::copy_file(DemoPackagePath(), package, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(ran);
+    std::wstring checked;
+    {
+      CInstaller runner(recorder.Callback(), L"\"" + Wide(package) + L"\"", Wide(Root() / "Velmora"), true, true,
+                        true);
+      runner.SetInstCmd(L"-demoscript=" + Wide(Script("package.script", "touch " + ran.string() + "\nsay State=Success\n")));
+      runner.SetTrustCheck([&checked, trusted](const std::wstring& path) {
+        checked = path;
+        return trusted;
+      });
+      runner.Start();
+      ASSERT_TRUE(recorder.WaitForAny({IST_CODE_SUCCESS, IST_CODE_FAIL}));
+    }
+    EXPECT_EQ(checked, Wide(package));
+    EXPECT_EQ(std::filesystem::exists(ran), trusted);
+    if (trusted) {
+      EXPECT_EQ(recorder.Codes().front(), IST_CODE_START);
+      continue;
+    }
+    EXPECT_EQ(recorder.Codes(), (std::vector<int32_t>{IST_CODE_FAIL}));
+    EXPECT_DOUBLE_EQ(recorder.First(IST_CODE_FAIL).value, kRefusedUnsigned);
+    EXPECT_EQ(recorder.First(IST_CODE_FAIL).text, L"安装包签名校验失败");
+    EXPECT_FALSE(std::filesystem::exists(package));
+  }
+}
+
+}  // namespace

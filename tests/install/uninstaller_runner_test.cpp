@@ -88,3 +88,26 @@ TEST_F(UninstallerRunnerTest, GrandchildHoldingThePipeDoesNotHoldUpTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UninstallerRunnerTest, RefusedCopyIsDeletedAndNeverRuns) {
+  const std::filesystem::path copy = Root() / "Velmora_un_asa.exe";
+  const std::filesystem::path ran = Root() / "ran";
+  std::filesystem::copy_file(DemoUninstallerPath(), copy);
+  EnvOverride scriptVariable("VELMORA_DEMO_UNINSTALLER_SCRIPT",
+                             Script("uninstall.script", "touch " + ran.string() + "\nsay State=Success\n").c_str());
+  {
+    CUninstaller runner(recorder_.Callback(), Wide(copy), Wide(Root() / "old version"));
+    runner.SetTrustCheck([](const std::wstring&) { return false; });
+    runner.Start();
+    ASSERT_TRUE(recorder_.WaitForAny({UNIST_CODE_SUCCESS, UNIST_CODE_FAIL, UNIST_CODE_ERROR}));
+  }
+  EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{UNIST_CODE_FAIL}));
+  EXPECT_DOUBLE_EQ(recorder_.First(UNIST_CODE_FAIL).value, kRefusedUnsigned);
+  EXPECT_EQ(recorder_.First(UNIST_CODE_FAIL).text, L"卸载程序签名校验失败");
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(std::filesystem::exists(ran));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "install/package_trust.h"
+
+#include "platform/code_signature.h"
+#include "utils/log.h"
+
+const wchar_t* const kPackagePublisher = L"PelkoSoft";
+const wchar_t* const kPackageNotTrustedText = L"安装包签名校验失败";
+const wchar_t* const kUninstallerNotTrustedText = L"卸载程序签名校验失败";
+
+TrustCheck MakeTrustCheck(bool required) {
+  if (!required) return TrustCheck();
+  return [](const std::wstring& path) {
+    const Platform::SignatureVerdict verdict = Platform::VerifyProgramSignature(path, kPackagePublisher);
+    LOG_LINE(L"signature of %s: %d", path.c_str(), static_cast<int>(verdict));
+    return verdict == Platform::SignatureVerdict::Trusted || verdict == Platform::SignatureVerdict::NotChecked;
+  };
+}

@@ -1,0 +1,20 @@
+// The check a downloaded program passes before it runs with the installer's
+// rights: the package and the old version's uninstaller copy must be signed
+// by the maker (platform/code_signature.h). Where the system has no
+// convention for signed programs the check is absent.
+#pragma once
+#include <functional>
+#include <string>
+
+// The subject common name of the maker's code-signing certificate.
+extern const wchar_t* const kPackagePublisher;
+
+// Failure texts of the runners when a program is refused (value kRefusedUnsigned).
+extern const wchar_t* const kPackageNotTrustedText;
+extern const wchar_t* const kUninstallerNotTrustedText;
+
+// True when the program at `path` may run.
+using TrustCheck = std::function<bool(const std::wstring& path)>;
+
+// The publisher check when `required`, else none (an empty function).
+TrustCheck MakeTrustCheck(bool required);

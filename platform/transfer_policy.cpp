@@ -1,0 +1,69 @@
+#include "platform/transfer_policy.h"
+
+#include <mutex>
+
+#include "platform/system_proxy.h"
+
+namespace Platform {
+namespace {
+
+std::mutex optionsMutex;
+NetworkOptions& Options() {
+  static NetworkOptions options;
+  return options;
+}
+
+}  // namespace
+
+void SetNetworkOptions(const NetworkOptions& options) {
+  std::lock_guard<std::mutex> lock(optionsMutex);
+  Options() = options;
+}
+
+NetworkOptions CurrentNetworkOptions() {
+  std::lock_guard<std::mutex> lock(optionsMutex);
+  return Options();
+}
+
+bool IsHttpsUrl(const std::string& url) {
+  static const char kScheme[] = "https://";
+  if (url.size() < sizeof(kScheme) - 1) return false;
+  for (size_t i = 0; i + 1 < sizeof(kScheme); ++i) {
+    const char c = url[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) return false;
+  }
+  return true;
+}
+
+CURLcode ApplyTransferPolicy(CURL* h, const std::string& startUrl, const std::string& transferUrl) {
+  const NetworkOptions options = CurrentNetworkOptions();
+  int settings = 0;
+  // Both lists, not only the redirect one: a lookup that was refused a
+  // redirect may still report the plain-HTTP address as where it ended, and
+  // a later transfer of that address must fail as well.
+  if (IsHttpsUrl(startUrl)) {
+    settings |= curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  }
+  if (!options.trustedAuthorities.empty())
+    settings |= curl_easy_setopt(h, CURLOPT_CAINFO, options.trustedAuthorities.c_str());
+
+  const ProxyChoice choice = ChooseProxy(options.proxy.empty() ? SystemProxyFor(transferUrl) : SystemProxyConfig(),
+                                         options.proxy, transferUrl);
+  switch (choice.kind) {
+    case ProxyChoice::Kind::Environment:
+      break;
+    case ProxyChoice::Kind::Direct:
+      // An empty proxy also silences the environment variables.
+      settings |= curl_easy_setopt(h, CURLOPT_PROXY, "");
+      break;
+    case ProxyChoice::Kind::Proxy:
+      settings |= curl_easy_setopt(h, CURLOPT_PROXY, choice.proxy.c_str());
+      // "no_proxy" from the environment must not override the choice.
+      settings |= curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+      break;
+  }
+  return static_cast<CURLcode>(settings);
+}
+
+}  // namespace Platform

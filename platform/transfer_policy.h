@@ -1,0 +1,34 @@
+// The rules every libcurl transfer of the process obeys, applied to each
+// handle by one call: a transfer that started from an HTTPS URL never
+// continues over anything but HTTPS (redirects to plain HTTP fail), and
+// the proxy is the one chosen for the URL (proxy_choice.h) from the
+// "Proxy" setting and the system's configuration.
+#pragma once
+#include <curl/curl.h>
+
+#include <string>
+
+namespace Platform {
+
+struct NetworkOptions {
+  // The "Proxy" setting: empty follows the system, "direct" uses none.
+  std::string proxy;
+  // A PEM file of trusted certificate authorities that replaces the
+  // system's; empty keeps the system's. Tests trust their own authority
+  // with it; the installer never sets it.
+  std::string trustedAuthorities;
+};
+
+// Set once at startup (before any transfer); read by every transfer.
+void SetNetworkOptions(const NetworkOptions& options);
+NetworkOptions CurrentNetworkOptions();
+
+// True when `url`'s scheme is https (any case).
+bool IsHttpsUrl(const std::string& url);
+
+// Applies the rules to `handle`. `startUrl` is the URL the whole download
+// began from (the configured one), `transferUrl` what this handle fetches
+// (its proxy is chosen for it). Returns the OR of the settings' results.
+CURLcode ApplyTransferPolicy(CURL* handle, const std::string& startUrl, const std::string& transferUrl);
+
+}  // namespace Platform

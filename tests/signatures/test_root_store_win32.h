@@ -1,0 +1,21 @@
+// Test-only: trusts a certificate authority for the current user of the
+// running system (the Wine prefix under test) for the life of the object.
+// Windows only, and the one test file that speaks to the certificate store.
+#pragma once
+#include <string>
+
+class TrustedTestRoot {
+ public:
+  explicit TrustedTestRoot(const std::wstring& derFile);
+  ~TrustedTestRoot();  // removes the authority again
+  TrustedTestRoot(const TrustedTestRoot&) = delete;
+  TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
+  bool Added() const { return added_; }
+
+ private:
+  bool added_ = false;
+  std::wstring derFile_;
+};
+
+// True under Wine, whose signature checks differ from Windows'.
+bool RunningUnderWine();
