@@ -125,7 +125,7 @@ TEST(UsageText, ListsEveryOptionTheSettingsApplyWithItsDefault) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   for (const char* fragment :
-       {"key DownloadType, default 1", "key DownloadUrl, default", "http://download.velmora.com/software/458", "key DownloadScale, default 0.7",
+       {"key DownloadType, default 1", "key DownloadUrl, default", "https://download.velmora.com/software/458", "key DownloadScale, default 0.7",
         "key LogFile, default off", "<code><TAB><value><TAB><text>", "-1 (255)", "/opt/x/PelkoInstallerConfig.ini",
         "/home/u/.local/share/Velmora", "Velmora.ini", "__Package_Velmora.exe"})
     EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
