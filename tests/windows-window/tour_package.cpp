@@ -41,9 +41,10 @@ int main(int argc, char** argv) {
   fs::create_directories(folder, error);
   const fs::path product = fs::path(folder) / "Velmora.exe";
   const fs::path uninstaller = fs::path(folder) / "uninst.ep";
-  const auto overwrite = fs::copy_options::overwrite_existing;
-  if (!fs::is_directory(folder) || !fs::copy_file(self, product, overwrite, error) ||
-      !fs::copy_file(self, uninstaller, overwrite, error)) {
+  // An earlier installation's files are replaced.
+  fs::remove(product, error);
+  fs::remove(uninstaller, error);
+  if (!fs::is_directory(folder) || !fs::copy_file(self, product, error) || !fs::copy_file(self, uninstaller, error)) {
     Say("Error=cannot write into " + folder);
     return 6;
   }
