@@ -217,11 +217,11 @@ TextBitmap RenderTextLine(const FontSpec& font, const std::wstring& text) {
   bitmap.width = WidthLocked(engine, font, text);
   bitmap.height = metrics.height;
   bitmap.baseline = metrics.ascent;
+  // Italic glyphs lean past their advance: the mask is wider by the overhang.
+  if (font.italic && bitmap.width > 0) bitmap.width += (font.size + 3) / 4;
   bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height), 0);
   if (bitmap.width <= 0 || bitmap.height <= 0 || !engine.Select(font)) return bitmap;
-  // Italic glyphs lean past their advance: room on the right, cut off after.
-  const int slack = font.italic ? (font.size + 3) / 4 : 0;
-  const int width = bitmap.width + slack;
+  const int width = bitmap.width;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
