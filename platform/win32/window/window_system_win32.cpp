@@ -309,8 +309,12 @@ bool TakeQueued(const MSG& msg, Message& out) {
     return true;
   }
   if (msg.message == WM_TIMER) {
-    out = Message{ToHandle(msg.hwnd), WM_TIMER, msg.wParam, 0, 0};
-    return msg.lParam == 0;  // timer procedures are not ours
+    if (msg.lParam == 0) {
+      out = Message{ToHandle(msg.hwnd), WM_TIMER, msg.wParam, 0, 0};
+      return true;
+    }
+    DispatchMessageW(&msg);  // a timer procedure's, not ours
+    return false;
   }
   if (!IsOurs(msg.message)) {
     TranslateMessage(&msg);
@@ -695,15 +699,22 @@ intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
   // The system's default, with its own parameters, for a message it sent us.
   auto& stack = InFlightStack();
   if (!stack.empty()) {
-    InFlight& top = stack.back();
+    // By index and copy: the default may send messages that grow the stack.
+    const size_t index = stack.size() - 1;
+    const InFlight top = stack[index];
     if (ToHandle(top.hwnd) == window && top.message == message && !top.defaulted) {
-      top.defaulted = true;
-      top.defaultResult = DefWindowProcW(top.hwnd, top.message, top.wParam, top.lParam);
-      return top.defaultResult;
+      stack[index].defaulted = true;
+      const LRESULT result = DefWindowProcW(top.hwnd, top.message, top.wParam, top.lParam);
+      InFlightStack()[index].defaultResult = result;
+      return result;
     }
   }
   if (message == WM_SYSCOMMAND && Find(window)) {
     return DefWindowProcW(ToHwnd(window), message, wParam, lParam);
+  }
+  // Alt+F4 asks the window to close, as the system's default does.
+  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && Find(window)) {
+    return SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   return 0;
 }
