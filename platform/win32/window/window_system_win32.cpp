@@ -47,6 +47,8 @@ using namespace Win32Backend;
 namespace {
 
 const wchar_t kWindowClass[] = L"VelmoraSkinWindow";
+// WM_DPICHANGED (Windows 8.1 and later; older systems never send it).
+constexpr UINT kDpiChangedMessage = 0x02E0;
 
 // A message from the system being handled by our procedure, so that
 // DefWindowProc can give it the system's own default with its own parameters.
@@ -236,6 +238,17 @@ LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                                     monitor.rcWork.top - monitor.rcMonitor.top};
         info->ptMaxSize = POINT{monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
       }
+      return 0;
+    }
+    case kDpiChangedMessage: {
+      // Moved to a monitor with another DPI: the whole program takes its scale
+      // (the prompts open over their owner), unless VELMORA_SCALE fixes it;
+      // the WM_SIZE of the suggested rectangle relays out and repaints.
+      if (!std::getenv("VELMORA_SCALE")) s.scale = std::min(4.0, std::max(1.0, LOWORD(wParam) / 96.0));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      for (auto& entry : s.windows) InvalidateRect(entry.first, nullptr, FALSE);
       return 0;
     }
     case WM_NCHITTEST: {
