@@ -1,6 +1,7 @@
 // The platform's text engine: font metrics, text measurement and glyph
 // rasterisation for the skin's fonts. Linux: FreeType + fontconfig, with the
-// skin's face "微软雅黑" served by WenQuanYi Micro Hei. Limits: left-to-right
+// skin's face "微软雅黑" served by WenQuanYi Micro Hei. Windows: GDI, with a
+// fallback family where the skin's face is missing (Wine). Limits: left-to-right
 // text only, no shaping or bidi; word wrapping breaks at spaces and between
 // CJK characters; sizes are pixel heights of the em square (a GDI height of
 // -size); bold and italic are synthesised (widened, slanted) when the face

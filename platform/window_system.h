@@ -69,7 +69,7 @@ bool HasDisplay();
 // The name of the backend's video driver ("x11", "wayland", "dummy", ...).
 std::string WindowSystemDriver();
 // Pixels per skin unit: VELMORA_SCALE when set (1 to 4), else the desktop's
-// integer scale (GDK_SCALE), else 1.
+// integer scale (GDK_SCALE; on Windows the desktop's DPI / 96), else 1.
 double WindowScale();
 
 // Windows. Create sends WM_CREATE to the procedure before it returns; a

@@ -104,12 +104,15 @@ TEST_F(Controls, InsetPaddingChildPaddingAndAlignment) {
 }
 
 TEST_F(Controls, LabelWithoutHeightIsAsHighAsItsFontPlusEight) {
-  SKIP_ON_WINDOWS("checks the Linux font choice (WenQuanYi); Windows has no font engine yet");
   Build(L"<VerticalLayout><Label name=\"l\" text=\"温馨提示\" textpadding=\"0,2,0,3\"/>"
         L"<Label name=\"v1\" valign=\"center\"/><Label name=\"v2\" valign=\"bottom\"/><Control/></VerticalLayout>",
         SkinSize{200, 200});
-  // The skin's face is served by WenQuanYi Micro Hei here.
-  EXPECT_NE(Platform::ResolvedFontFile(Platform::FontSpec{L"微软雅黑", 14}).find("wqy-microhei"), std::string::npos);
+  // The skin's face is served by WenQuanYi Micro Hei on Linux; on Windows by
+  // itself, or under Wine by an installed fallback family.
+  EXPECT_FALSE(Platform::ResolvedFontFile(Platform::FontSpec{L"微软雅黑", 14}).empty());
+  if (!TargetIsWindows()) {
+    EXPECT_NE(Platform::ResolvedFontFile(Platform::FontSpec{L"微软雅黑", 14}).find("wqy-microhei"), std::string::npos);
+  }
   const int fontHeight = Platform::GetFontMetrics(Platform::FontSpec{L"微软雅黑", 14}).height;
   ASSERT_GT(fontHeight, 0);
   EXPECT_EQ(Find(L"l")->GetPos().Height(), fontHeight + 8 + 5);

@@ -343,7 +343,6 @@ std::pair<int, int> InkColumns(const CCanvas& canvas, int top, int bottom) {
 }
 
 TEST(ControlPainting, ButtonTextIsCentredUnlessAligned) {
-  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><VerticalLayout><Button text=\"OK\" height=\"20\" />"
                    L"<Button text=\"OK\" height=\"20\" align=\"left\" /></VerticalLayout></Window>",
                    SkinSize{100, 40});
@@ -354,7 +353,6 @@ TEST(ControlPainting, ButtonTextIsCentredUnlessAligned) {
 }
 
 TEST(ControlPainting, MultiLineLabelTakesTheRestOfItsRow) {
-  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><HorizontalLayout><Control width=\"50\" />"
                    L"<Label name=\"l\" multiline=\"true\" text=\"one two three four five six seven\" />"
                    L"<Control width=\"30\" /></HorizontalLayout></Window>",
@@ -403,7 +401,6 @@ TEST(ControlPainting, ScaledRepaintsReuseTheirImagesAndMatchTheFullPaint) {
 }
 
 TEST(ControlPainting, ScaleMultipliesGeometryAndScaleOneIsTheUnscaledPath) {
-  SKIP_ON_WINDOWS("needs rendered glyphs; Windows only estimates text until its GDI engine exists");
   PaintedSkin skin(L"<Window><HorizontalLayout bkcolor=\"#FF000000\"><Control width=\"3\" bkcolor=\"#FFFF0000\" />"
                    L"<Label text=\"Ab\" textcolor=\"#FFFFFFFF\" /></HorizontalLayout></Window>",
                    SkinSize{40, 20});

@@ -108,7 +108,6 @@ TEST(TextLayout, EndEllipsisCutsToFit) {
 }
 
 TEST(TextPainting, GlyphsStayInsideTheTextRectangleInTheTextColour) {
-  SKIP_ON_WINDOWS("needs the real text engine; Windows only estimates text until its GDI engine exists");
   CWindowHostUI host;
   CCanvas canvas(100, 40);
   const SkinRect rect{10, 5, 40, 35};
@@ -134,7 +133,6 @@ TEST(TextPainting, GlyphsStayInsideTheTextRectangleInTheTextColour) {
 }
 
 TEST(TextPainting, BoldUnderlineAndItalicChangeTheGlyphs) {
-  SKIP_ON_WINDOWS("needs the real text engine; Windows only estimates text until its GDI engine exists");
   const Platform::FontSpec regular{L"微软雅黑", 24};
   auto styled = [&](bool bold, bool underline, bool italic) {
     Platform::FontSpec font = regular;

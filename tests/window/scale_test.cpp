@@ -24,12 +24,12 @@ class ScaledWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ShutdownWindowSystem();
-    setenv("VELMORA_SCALE", "2", 1);
+    Platform::SetEnvironmentValue("VELMORA_SCALE", "2");
     ASSERT_TRUE(InitWindowSystem());
   }
   void TearDown() override {
     ShutdownWindowSystem();
-    unsetenv("VELMORA_SCALE");
+    Platform::SetEnvironmentValue("VELMORA_SCALE", nullptr);
     ASSERT_TRUE(InitWindowSystem());
   }
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/window_input_injection.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
@@ -20,7 +21,7 @@ namespace SkinUI {
 class HeadlessWindowSystem : public ::testing::Environment {
  public:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Platform::SetEnvironmentValue("SDL_VIDEODRIVER", "dummy");
     ASSERT_TRUE(Platform::InitWindowSystem());
   }
   void TearDown() override { Platform::ShutdownWindowSystem(); }
