@@ -7,6 +7,7 @@
 
 #include "tests/download/download_test_support.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_host.h"
 #include "utils/text.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST_F(WinDownloaderTest, DownloadsTheWholeFileOnceAndIgnoresALaterStart) {
 }
 
 TEST_F(WinDownloaderTest, ThreeFailedCallsEndIn1004WithTheServiceResult) {
+  SKIP_UNDER_WINE("its URLDownloadToFile reports success for a 404 answer and does not try again");
   server_.AddFile("/missing-elsewhere", "x");
   const struct {
     const char* name;

@@ -1,8 +1,9 @@
 // Test fixtures for the install driver: a per-test root that HOME, the XDG
-// folders, the temporary folder and (on Windows, for this process) the
-// registry and shell folders point into, so nothing touches the real user's
-// stores; the process-wide settings restored afterwards, the demo programs'
-// paths, and a thread-safe recorder of stage codes with bounded waits.
+// folders and the temporary folder point into, so on POSIX nothing touches
+// the real user's stores (on Windows the installation's registry key is the
+// real user's and is cleared before and after each test); the process-wide
+// settings restored afterwards, the demo programs' paths, and a thread-safe
+// recorder of stage codes with bounded waits.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,16 +14,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/installation_record.h"
 #include "app/installer_settings.h"
 #include "download/downloader.h"
+#include "platform/paths.h"
 #include "tests/support/env_override.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/target_platform.h"
-#include "tests/support/user_store_sandbox.h"
+#include "tests/support/user_registry.h"
 
 inline std::string BinDir() {
   const char* dir = std::getenv("VELMORA_BIN_DIR");
@@ -31,6 +33,16 @@ inline std::string BinDir() {
 inline std::string DemoPackagePath() { return BinDir() + "/demo-package" + ExeSuffix(); }
 inline std::string DemoUninstallerPath() { return BinDir() + "/demo-uninstaller" + ExeSuffix(); }
 inline std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
+// `path` with '/' turned into the system's separator.
+inline std::wstring Native(std::wstring path) {
+  for (wchar_t& c : path)
+    if (c == L'/') c = Platform::kPathSeparator;
+  return path;
+}
+// `name` inside `folder`, joined with the system's separator.
+inline std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
+  return folder + Platform::kPathSeparator + name;
+}
 
 struct RecordedStage {
   int32_t code;
@@ -110,16 +122,11 @@ class InstallSandbox : public ::testing::Test {
     for (const char* sub : {"home/.config", "home/.local/share", "home/.cache", "home/Documents", "tmp", "run"})
       std::filesystem::create_directories(root_.Path() / sub);
     std::filesystem::permissions(root_.Path() / "run", std::filesystem::perms::owner_all);
-    userStores_.emplace(root_.Path() / "user-stores");
+    ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
   }
-  ~InstallSandbox() override { Settings() = savedSettings_; }
-
-  // For tests whose child processes write the installation records: this
-  // process then reads the stores they see (on Windows the real user's,
-  // where `keyPath` is forgotten first; on POSIX still the root's).
-  void UseChildrensUserStores(const std::wstring& keyPath) {
-    userStores_.reset();
-    ForgetUserRegistryKey(keyPath);
+  ~InstallSandbox() override {
+    Settings() = savedSettings_;
+    ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
   }
 
   // A script for the demo programs, written into the root.
@@ -133,5 +140,4 @@ class InstallSandbox : public ::testing::Test {
  private:
   EnvOverride home_, config_, data_, cache_, documents_, temp_, tmp_, tempWindows_, runtime_;
   InstallerSettings savedSettings_;
-  std::optional<UserStoreSandbox> userStores_;
 };

@@ -129,16 +129,27 @@ int RemovePayload(const std::vector<std::string>& arguments, bool announce) {
   return 0;
 }
 
+// The grandchild a script leaves behind (see LeaveGrandchildUntil) is this
+// program again: it only waits, whichever part started it.
+bool RanAsGrandchild(const std::vector<std::string>& arguments) {
+  const std::string holdUntil = OptionValue(arguments, "--hold-until=");
+  if (holdUntil.empty()) return false;
+  WaitForFile(holdUntil);
+  return true;
+}
+
 }  // namespace
 
 int RunDemoPackage(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (RanAsGrandchild(arguments)) return 0;
   DemoPart part{[&arguments](bool announce) { return InstallPayload(arguments, announce); }};
   return RunDemoScript(DemoScriptPath(arguments, "VELMORA_DEMO_PACKAGE_SCRIPT"), arguments, part);
 }
 
 int RunDemoUninstaller(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (RanAsGrandchild(arguments)) return 0;
   DemoPart part{[&arguments](bool announce) { return RemovePayload(arguments, announce); }};
   return RunDemoScript(DemoScriptPath(arguments, "VELMORA_DEMO_UNINSTALLER_SCRIPT"), arguments, part);
 }
@@ -155,12 +166,6 @@ int RunDemoProduct(int argc, char** argv) {
 
 int RunDemoProgram(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
-  // The grandchild a script leaves behind (see LeaveGrandchildUntil).
-  const std::string holdUntil = OptionValue(arguments, "--hold-until=");
-  if (!holdUntil.empty()) {
-    WaitForFile(holdUntil);
-    return 0;
-  }
   const std::string name = argc > 0 ? BaseName(argv[0]) : "";
   if (name == "Velmora.exe") return RunDemoProduct(argc, argv);
   bool uninstall = name == "uninst.ep" || name == "Velmora_un_asa.exe";
