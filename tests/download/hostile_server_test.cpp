@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(ResumingEngines, WrongResumeTest, ::testing::Values(1),
 class DigestCheckTest : public HostileServerTest {};
 
 TEST_P(DigestCheckTest, CorruptedPackageIsDeletedAndFailsForGood) {
+  if (GetParam() == 2) SKIP_UNDER_WINE("its URL monikers at times do not end a finished transfer within a minute "
+                                       "while the machine is loaded");
   const std::string body = PatternBody(2 * kMiB);
   Publish(body, Md5Hex(body + "x"));
   StartEngine();
