@@ -10,10 +10,10 @@
 
 #include "app/installation_record.h"
 #include "platform/child_process.h"
+#include "platform/known_folders.h"
 #include "platform/registry_store.h"
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
-#include "platform/known_folders.h"
 #include "tests/support/spawned_child.h"
 #include "tests/support/target_platform.h"
 #include "tools/collector/collector_server.h"
