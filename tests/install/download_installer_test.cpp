@@ -58,7 +58,9 @@ TEST_F(DownloadInstallerTest, FreshInstallDownloadsThenRunsThePackageAndRemovesI
   // Windows keeps a running program's file: the package is deleted at its
   // verdict, while it may still be ending, so there the file can remain
   // until the next attempt (an open gap of the orchestrator on Windows).
-  if (!TargetIsWindows()) EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
+  if (!TargetIsWindows()) {
+    EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
+  }
   EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
 }
 
