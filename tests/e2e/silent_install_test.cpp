@@ -5,6 +5,7 @@
 // codes, the records and what the update path does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -78,8 +79,11 @@ TEST_F(SilentInstallTest, InstallsThenUpdatesWithTheOldUninstallerFirst) {
   EXPECT_NE(std::find(fresh.lines.begin(), fresh.lines.end(), "3000\t0\t" + folder), fresh.lines.end());
   EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(folder));
   EXPECT_TRUE(std::filesystem::exists(Folder() / "set.ini"));
-  // The run's reports were flushed to the collector before it exited.
-  EXPECT_TRUE(collector.WaitForRecords(1, std::chrono::seconds(30)));
+  // The run's reports, the success among them, reached the collector.
+  ASSERT_TRUE(collector.WaitForRecords(1, std::chrono::seconds(30)));
+  const std::vector<std::string> records = collector.Records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                          [](const std::string& r) { return r.find("安装成功") != std::string::npos; }));
 
   // The second run finds the record and removes the old version first.
   const SilentRun update = Run({"-silent", UrlArg(), FolderArg(), analyticsArg});
