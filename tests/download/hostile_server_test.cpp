@@ -74,6 +74,8 @@ TEST_P(HostileServerTest, StalledAnswerIsAbandonedAndTheNextTryCompletes) {
 }
 
 TEST_P(HostileServerTest, DestructionMidTransferLeavesNoPartialFiles) {
+  if (GetParam() == 2) SKIP_UNDER_WINE("its URL monikers make no progress call while an answer stalls, so the "
+                                       "abort is not taken until data flows again");
   const std::string body = PatternBody(24 * kMiB);
   LoopbackHttpServer::Faults faults;
   faults.stallAfterBytes = 3 * kMiB;

@@ -72,6 +72,8 @@ TEST_F(WinDownloaderTest, ThreeFailedCallsEndIn1004WithTheServiceResult) {
 }
 
 TEST_F(WinDownloaderTest, DestructionDuringAStalledDownloadEndsItPromptly) {
+  SKIP_UNDER_WINE("its URL monikers make no progress call while an answer stalls, so the abort is not taken "
+                  "until data flows again");
   server_.AddFile("/p", PatternBody(2 * 1048576));
   LoopbackHttpServer::Faults faults;
   faults.stallAfterBytes = 50000;
