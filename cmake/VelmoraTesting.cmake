@@ -1,5 +1,13 @@
 include(GoogleTest)
 
+# The bin folder as the test programs see it: under Wine the host's root is
+# drive Z:.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(VELMORA_TEST_BIN_DIR "Z:${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+else()
+  set(VELMORA_TEST_BIN_DIR "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+endif()
+
 # velmora_add_test(NAME <name> LABEL <unit|integration|e2e|fuzz-smoke>
 #                  SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>]
 #                  [RESOURCE_LOCK <name>] [OWN_MAIN])
@@ -22,7 +30,7 @@ function(velmora_add_test)
   # One variable only: the discovery step flattens the properties into one
   # list, so a second ENVIRONMENT entry would become a property name.
   set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "VELMORA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+      ENVIRONMENT "VELMORA_BIN_DIR=${VELMORA_TEST_BIN_DIR}")
   if(T_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()

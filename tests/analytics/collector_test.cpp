@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/target_platform.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -50,7 +52,7 @@ TEST(CollectorDecoding, BrokenPostsAreNamedAndAnsweredWith400) {
 
 std::wstring CollectorProgram() {
   const char* bin = std::getenv("VELMORA_BIN_DIR");
-  return Utils::Utf8ToWide(std::string(bin ? bin : ".") + "/collector");
+  return Utils::Utf8ToWide(std::string(bin ? bin : ".") + "/collector" + ExeSuffix());
 }
 
 // Reads the child's output until `done` says so or the deadline passes.

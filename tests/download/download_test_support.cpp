@@ -1,7 +1,6 @@
 #include "tests/download/download_test_support.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -79,19 +78,6 @@ std::string PatternBody(size_t size, unsigned seed) {
     body[i] = static_cast<char>(state >> 24);
   }
   return body;
-}
-
-std::string Md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
 }
 
 std::string ReadFileBytes(const std::string& path) { return ScratchFolder::Read(path); }

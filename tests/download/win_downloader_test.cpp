@@ -7,6 +7,7 @@
 
 #include "tests/download/download_test_support.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_host.h"
 #include "utils/text.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST_F(WinDownloaderTest, DownloadsTheWholeFileOnceAndIgnoresALaterStart) {
 }
 
 TEST_F(WinDownloaderTest, ThreeFailedCallsEndIn1004WithTheServiceResult) {
+  SKIP_UNDER_WINE("its URLDownloadToFile reports success for a 404 answer and does not try again");
   server_.AddFile("/missing-elsewhere", "x");
   const struct {
     const char* name;
@@ -70,6 +72,8 @@ TEST_F(WinDownloaderTest, ThreeFailedCallsEndIn1004WithTheServiceResult) {
 }
 
 TEST_F(WinDownloaderTest, DestructionDuringAStalledDownloadEndsItPromptly) {
+  SKIP_UNDER_WINE("its URL monikers make no progress call while an answer stalls, so the abort is not taken "
+                  "until data flows again");
   server_.AddFile("/p", PatternBody(2 * 1048576));
   LoopbackHttpServer::Faults faults;
   faults.stallAfterBytes = 50000;

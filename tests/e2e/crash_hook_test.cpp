@@ -9,6 +9,7 @@
 
 #include "platform/child_process.h"
 #include "tests/install/install_sandbox.h"
+#include "tests/support/target_platform.h"
 #include "tools/collector/collector_server.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 class CrashHookTest : public InstallSandbox {};
 
 TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
+  SKIP_ON_WINDOWS("the expectations are POSIX signals; the Windows crash path (the unhandled-exception "
+                  "filter) ends with exception statuses and is not covered here yet");
   // Under the sanitizers the child's faults must reach its own hook, not the sanitizer's, and
   // the hook's reports (not async-signal-safe: a known limit) are not a finding.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");

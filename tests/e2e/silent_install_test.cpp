@@ -1,6 +1,8 @@
 // "velmora-setup -silent" as a user runs it: a real process against the
-// loopback package server and the demo package, in a sandboxed HOME. Pins
-// the output lines, the exit codes and what the update path does.
+// loopback package server, the demo package and the loopback collector, in
+// a sandboxed HOME (on Windows: the real user's registry key of the
+// installation, cleared before and after). Pins the output lines, the exit
+// codes, the records and what the update path does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,13 @@
 
 #include "app/installation_record.h"
 #include "platform/child_process.h"
+#include "platform/known_folders.h"
 #include "platform/registry_store.h"
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
 #include "tests/support/spawned_child.h"
+#include "tests/support/target_platform.h"
+#include "tools/collector/collector_server.h"
 #include "utils/system_probes.h"
 
 namespace {
@@ -24,25 +29,20 @@ struct SilentRun {
 
 class SilentInstallTest : public InstallSandbox {
  protected:
-  std::string Setup() const { return BinDir() + "/velmora-setup"; }
+  std::string Setup() const { return BinDir() + "/velmora-setup" + ExeSuffix(); }
   // Runs velmora-setup with `args` (standard error joined to the output when
   // asked) and collects its lines until it ends.
   SilentRun Run(std::vector<std::string> args, bool withErrors = false) {
-    std::unique_ptr<SpawnedChild> child;
-    if (withErrors) {
-      args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" 2>&1", Setup()});
-      child = std::make_unique<SpawnedChild>("/bin/sh", args);
-    } else {
-      child = std::make_unique<SpawnedChild>(Setup(), args);
-    }
+    SpawnedChild child(Setup(), args, withErrors ? SpawnedChild::Errors::JoinOutput : SpawnedChild::Errors::Inherit);
     SilentRun run;
-    EXPECT_TRUE(child->Started());
-    for (std::string line; !(line = child->ReadLine(std::chrono::seconds(60))).empty();)
+    EXPECT_TRUE(child.Started());
+    for (std::string line; !(line = child.ReadLine(std::chrono::seconds(60))).empty();)
       if (line.rfind("<P", 0) != 0) run.lines.push_back(line);  // log records are not output lines
-    run.exitCode = child->Wait();
+    run.exitCode = child.Wait();
     return run;
   }
-  std::string FolderArg() const { return "-instdir=" + (Root() / "Programs/Velmora").string(); }
+  std::filesystem::path Folder() const { return Root() / "Programs" / "Velmora"; }
+  std::string FolderArg() const { return "-instdir=" + Folder().string(); }
   std::string UrlArg() { return "-downloadurl=" + Narrow(server_.Url()); }
   static std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
@@ -66,34 +66,48 @@ class SilentInstallTest : public InstallSandbox {
 };
 
 TEST_F(SilentInstallTest, InstallsThenUpdatesWithTheOldUninstallerFirst) {
-  const SilentRun fresh = Run({"-silent", UrlArg(), FolderArg()});
+  collector::CollectorServer collector;
+  ASSERT_TRUE(collector.Start());
+  const std::string analyticsArg = "-analyticsurl=" + collector.Url();
+  const SilentRun fresh = Run({"-silent", UrlArg(), FolderArg(), analyticsArg});
   EXPECT_EQ(fresh.exitCode, 0);
   ASSERT_FALSE(fresh.lines.empty());
   for (const std::string& line : fresh.lines) EXPECT_TRUE(IsStageLine(line)) << line;
   EXPECT_EQ(fresh.lines.front(), "1001\t1\t");
   EXPECT_EQ(fresh.lines.back(), "2003\t0\t");
-  const std::string folder = (Root() / "Programs/Velmora").string();
+  const std::string folder = Folder().string();
   EXPECT_NE(std::find(fresh.lines.begin(), fresh.lines.end(), "3000\t0\t" + folder), fresh.lines.end());
   EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(folder));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "set.ini"));
+  // The run's reports, the success among them, reached the collector.
+  ASSERT_TRUE(collector.WaitForRecords(1, std::chrono::seconds(30)));
+  const std::vector<std::string> records = collector.Records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                          [](const std::string& r) { return r.find("安装成功") != std::string::npos; }));
 
   // The second run finds the record and removes the old version first.
-  const SilentRun update = Run({"-silent", UrlArg(), FolderArg()});
+  const SilentRun update = Run({"-silent", UrlArg(), FolderArg(), analyticsArg});
   EXPECT_EQ(update.exitCode, 0);
   const std::vector<int> codes = Codes(update);
   ASSERT_GE(codes.size(), 3u);
   EXPECT_EQ(update.lines.front(), "5002\t0\t");
   EXPECT_LT(std::find(codes.begin(), codes.end(), 5003), std::find(codes.begin(), codes.end(), 1001));
   EXPECT_EQ(update.lines.back(), "2003\t0\t");
-  EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Velmora.exe"));
 }
 
 TEST_F(SilentInstallTest, DefaultFolderIsUsedWithoutInstdir) {
+  // On Windows the default lies outside the sandbox, in the user's own folders.
+  const std::wstring home = TargetIsWindows() ? Platform::KnownFolderPath(Platform::KnownFolder::ProgramFilesX86)
+                                              : Wide(Root() / "home/.local/share");
   const SilentRun run = Run({"-silent", UrlArg()});
   EXPECT_EQ(run.exitCode, 0);
   const auto installed = Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath");
   ASSERT_TRUE(installed.has_value());
-  EXPECT_EQ(installed->rfind(Wide(Root() / "home/.local/share"), 0), 0u);
+  EXPECT_EQ(installed->rfind(home, 0), 0u) << std::filesystem::path(*installed).string();
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(*installed) / "Velmora.exe"));
+  std::error_code ignored;
+  if (TargetIsWindows()) std::filesystem::remove_all(std::filesystem::path(*installed), ignored);
 }
 
 TEST_F(SilentInstallTest, TerminalFailuresExitWithOne) {
@@ -122,9 +136,11 @@ TEST_F(SilentInstallTest, TerminalFailuresExitWithOne) {
 // install folder, and the exit code is a failure. The run also writes its
 // log records to the file named by -log=.
 TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
+  SKIP_ON_WINDOWS("a GUI-subsystem process has no console, so no Ctrl+C or close event can be sent to it "
+                  "from another process");
   LoopbackHttpServer::Faults faults;
   faults.stallAfterBytes = 1048576;
-  const std::filesystem::path folder = Root() / "Programs/Velmora";
+  const std::filesystem::path folder = Folder();
   const std::filesystem::path log = Root() / "support.log";
   struct Case {
     const char* downloadType;
@@ -206,15 +222,18 @@ TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_FALSE(run.lines.empty());
   EXPECT_NE(run.lines.back().find("start refused: Velmora is running"), std::string::npos) << run.lines.back();
-  EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora"));
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
 }
 
 TEST_F(SilentInstallTest, SecondInstanceAndMissingSilentHaveTheirOwnExitCodes) {
   {
     Utils::InstanceLock guard(L"Installer_Velmora");
     ASSERT_TRUE(guard.Acquire());
-    EXPECT_EQ(Run({"-silent", UrlArg(), FolderArg()}).exitCode, 255);  // -1
+    // -1: POSIX reports its low byte.
+    EXPECT_EQ(Run({"-silent", UrlArg(), FolderArg()}).exitCode, TargetIsWindows() ? -1 : 255);
   }
+  // Windows always has a window station; the display check is POSIX's own.
+  if (TargetIsWindows()) return;
   // Without -silent the window is wanted; with no display it says so and suggests -silent.
   SpawnedChild windowless("/bin/sh", {"-c", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; exec \"$0\" \"$@\" 2>&1",
                                       Setup(), UrlArg()});
@@ -225,7 +244,7 @@ TEST_F(SilentInstallTest, SecondInstanceAndMissingSilentHaveTheirOwnExitCodes) {
   EXPECT_EQ(windowless.Wait(), 1);
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
   EXPECT_NE(said.find("-silent"), std::string::npos) << said;
-  EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora"));
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Test fixtures for the install driver: a per-test root that HOME, the XDG
-// folders and TMPDIR point into (so nothing touches the real user's
-// folders), the process-wide settings restored afterwards, the demo
-// programs' paths, and a thread-safe recorder of stage codes with bounded
-// waits.
+// folders and the temporary folder point into, so on POSIX nothing touches
+// the real user's stores (on Windows the installation's registry key is the
+// real user's and is cleared before and after each test); the process-wide
+// settings restored afterwards, the demo programs' paths, and a thread-safe
+// recorder of stage codes with bounded waits.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,18 +17,32 @@
 #include <string>
 #include <vector>
 
+#include "app/installation_record.h"
 #include "app/installer_settings.h"
 #include "download/downloader.h"
+#include "platform/paths.h"
 #include "tests/support/env_override.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
+#include "tests/support/user_registry.h"
 
 inline std::string BinDir() {
   const char* dir = std::getenv("VELMORA_BIN_DIR");
   return dir ? dir : ".";
 }
-inline std::string DemoPackagePath() { return BinDir() + "/demo-package"; }
-inline std::string DemoUninstallerPath() { return BinDir() + "/demo-uninstaller"; }
+inline std::string DemoPackagePath() { return BinDir() + "/demo-package" + ExeSuffix(); }
+inline std::string DemoUninstallerPath() { return BinDir() + "/demo-uninstaller" + ExeSuffix(); }
 inline std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
+// `path` with '/' turned into the system's separator.
+inline std::wstring Native(std::wstring path) {
+  for (wchar_t& c : path)
+    if (c == L'/') c = Platform::kPathSeparator;
+  return path;
+}
+// `name` inside `folder`, joined with the system's separator.
+inline std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
+  return folder + Platform::kPathSeparator + name;
+}
 
 struct RecordedStage {
   int32_t code;
@@ -94,19 +109,25 @@ class StageRecorder {
 class InstallSandbox : public ::testing::Test {
  protected:
   InstallSandbox()
-      : home_("HOME", (root_.Path() / "home").c_str()),
-        config_("XDG_CONFIG_HOME", (root_.Path() / "home/.config").c_str()),
-        data_("XDG_DATA_HOME", (root_.Path() / "home/.local/share").c_str()),
-        cache_("XDG_CACHE_HOME", (root_.Path() / "home/.cache").c_str()),
-        documents_("XDG_DOCUMENTS_DIR", (root_.Path() / "home/Documents").c_str()),
-        temp_("TMPDIR", (root_.Path() / "tmp").c_str()),
-        runtime_("XDG_RUNTIME_DIR", (root_.Path() / "run").c_str()),
+      : home_("HOME", (root_.Path() / "home").string().c_str()),
+        config_("XDG_CONFIG_HOME", (root_.Path() / "home/.config").string().c_str()),
+        data_("XDG_DATA_HOME", (root_.Path() / "home/.local/share").string().c_str()),
+        cache_("XDG_CACHE_HOME", (root_.Path() / "home/.cache").string().c_str()),
+        documents_("XDG_DOCUMENTS_DIR", (root_.Path() / "home/Documents").string().c_str()),
+        temp_("TMPDIR", (root_.Path() / "tmp").string().c_str()),
+        tmp_("TMP", (root_.Path() / "tmp").string().c_str()),
+        tempWindows_("TEMP", (root_.Path() / "tmp").string().c_str()),
+        runtime_("XDG_RUNTIME_DIR", (root_.Path() / "run").string().c_str()),
         savedSettings_(Settings()) {
     for (const char* sub : {"home/.config", "home/.local/share", "home/.cache", "home/Documents", "tmp", "run"})
       std::filesystem::create_directories(root_.Path() / sub);
     std::filesystem::permissions(root_.Path() / "run", std::filesystem::perms::owner_all);
+    ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
   }
-  ~InstallSandbox() override { Settings() = savedSettings_; }
+  ~InstallSandbox() override {
+    Settings() = savedSettings_;
+    ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
+  }
 
   // A script for the demo programs, written into the root.
   std::string Script(const std::string& name, const std::string& text) {
@@ -117,6 +138,6 @@ class InstallSandbox : public ::testing::Test {
   ScratchFolder root_;
 
  private:
-  EnvOverride home_, config_, data_, cache_, documents_, temp_, runtime_;
+  EnvOverride home_, config_, data_, cache_, documents_, temp_, tmp_, tempWindows_, runtime_;
   InstallerSettings savedSettings_;
 };

@@ -7,6 +7,7 @@
 #include "tests/support/env_override.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/spawned_child.h"
+#include "tests/support/target_platform.h"
 #include "utils/system_probes.h"
 
 namespace {
@@ -15,11 +16,11 @@ class InstanceLockTest : public ::testing::Test {
  protected:
   std::string Holder() const {
     const char* bin = std::getenv("VELMORA_BIN_DIR");
-    return std::string(bin != nullptr ? bin : ".") + "/platform_lock_holder";
+    return std::string(bin != nullptr ? bin : ".") + "/platform_lock_holder" + ExeSuffix();
   }
   // One runtime folder and a name of our own, so parallel runs never meet.
   ScratchFolder runtime_;
-  EnvOverride runtimeDir_{"XDG_RUNTIME_DIR", runtime_.Path().c_str()};
+  EnvOverride runtimeDir_{"XDG_RUNTIME_DIR", runtime_.Path().string().c_str()};
   std::string name_ = "Installer_Velmora_test" + std::to_string(Platform::CurrentProcessId());
   std::wstring wideName_{name_.begin(), name_.end()};
 };

@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr const wchar_t* kKey = L"Software\\PelkoSoft\\Velmora";
+// Not the installation's own key: on Windows this is the user's real
+// registry, which the install tests use at the same time.
+constexpr const wchar_t* kKey = L"Software\\PelkoSoft\\VelmoraStoreTest";
 
 TEST(RegistryStore, ValuesRoundTripExactly) {
   ScratchFolder folder;
@@ -24,7 +26,7 @@ TEST(RegistryStore, ValuesRoundTripExactly) {
   // The POSIX store is a file per key; Windows names the registry key.
   if (!TargetIsWindows()) {
     EXPECT_EQ(Platform::UserRegistryStorePath(kKey),
-              (folder.Path() / "velmora-registry" / "Software" / "PelkoSoft" / "Velmora.ini").wstring());
+              (folder.Path() / "velmora-registry" / "Software" / "PelkoSoft" / "VelmoraStoreTest.ini").wstring());
   }
 }
 

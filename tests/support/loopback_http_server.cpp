@@ -1,14 +1,12 @@
 #include "tests/support/loopback_http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+
+namespace sock = loopback_socket;
 
 struct LoopbackHttpServer::Resource {
   std::string body;      // in-memory content, or
@@ -20,12 +18,11 @@ struct LoopbackHttpServer::Resource {
     if (diskPath.empty()) {
       if (offset < size) out = body.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
     } else if (offset < size) {
-      FILE* file = std::fopen(diskPath.c_str(), "rb");
-      if (file) {
+      std::ifstream file(diskPath, std::ios::binary);
+      if (file.seekg(offset)) {
         out.resize(static_cast<size_t>(std::min(length, size - offset)));
-        fseeko(file, offset, SEEK_SET);
-        out.resize(std::fread(&out[0], 1, out.size(), file));
-        std::fclose(file);
+        file.read(&out[0], static_cast<std::streamsize>(out.size()));
+        out.resize(static_cast<size_t>(file.gcount()));
       }
     }
     if (static_cast<int64_t>(out.size()) < length) out.append(static_cast<size_t>(length) - out.size(), 'x');
@@ -34,18 +31,22 @@ struct LoopbackHttpServer::Resource {
 };
 
 struct LoopbackHttpServer::Connection {
-  int fd = -1;
+  sock::Handle fd = sock::kInvalid;
   std::atomic<bool> done{false};
   std::thread thread;
 };
 
 namespace {
 
+// How long a socket wait lasts before the loops look at the stop flag again.
+constexpr int kStopCheckMs = 50;
+
 std::string StatusText(int status) {
   switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
     case 302: return "Found";
+    case 400: return "Bad Request";
     case 404: return "Not Found";
     case 416: return "Range Not Satisfiable";
     case 500: return "Internal Server Error";
@@ -76,23 +77,8 @@ bool ParseRange(const std::string& value, int64_t& first, int64_t& last) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  const int yes = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd);
-    return;
-  }
-  listenFd_ = fd;
-  port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] { AcceptLoop(); });
+  listenFd_ = sock::Listen(port, port_);
+  if (listenFd_ != sock::kInvalid) acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
@@ -110,13 +96,11 @@ void LoopbackHttpServer::AddFile(const std::string& path, std::string body) {
 }
 
 bool LoopbackHttpServer::AddDiskFile(const std::string& path, const std::string& diskPath) {
-  FILE* file = std::fopen(diskPath.c_str(), "rb");
+  std::ifstream file(diskPath, std::ios::binary | std::ios::ate);
   if (!file) return false;
-  fseeko(file, 0, SEEK_END);
   auto resource = std::make_shared<Resource>();
-  resource->size = ftello(file);
+  resource->size = static_cast<int64_t>(file.tellg());
   resource->diskPath = diskPath;
-  std::fclose(file);
   std::lock_guard<std::mutex> lock(mutex_);
   resources_[path] = resource;
   return true;
@@ -125,6 +109,11 @@ bool LoopbackHttpServer::AddDiskFile(const std::string& path, const std::string&
 void LoopbackHttpServer::AddRedirect(const std::string& fromPath, const std::string& toPath) {
   std::lock_guard<std::mutex> lock(mutex_);
   redirects_[fromPath] = toPath;
+}
+
+void LoopbackHttpServer::SetPostHandler(const std::string& path, PostHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  postHandlers_[path] = std::move(handler);
 }
 
 void LoopbackHttpServer::SetFaults(const std::string& path, const Faults& faults) {
@@ -174,30 +163,30 @@ void LoopbackHttpServer::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;
     stopping_ = true;
-    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-    for (auto& connection : connections_) ::shutdown(connection->fd, SHUT_RDWR);
   }
+  // Every socket loop sees the flag within one wait.
   changed_.notify_all();
   if (acceptor_.joinable()) acceptor_.join();
   // The acceptor has ended: no connection is added any more.
   for (auto& connection : connections_) {
     if (connection->thread.joinable()) connection->thread.join();
-    ::close(connection->fd);
+    sock::Close(connection->fd);
   }
   connections_.clear();
-  if (listenFd_ >= 0) ::close(listenFd_);
+  if (listenFd_ != sock::kInvalid) sock::Close(listenFd_);
+  listenFd_ = sock::kInvalid;
 }
 
 bool LoopbackHttpServer::WaitWhileRunning(std::chrono::milliseconds duration) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return !changed_.wait_for(lock, duration, [this] { return stopping_; });
+  return !changed_.wait_for(lock, duration, [this] { return stopping_.load(); });
 }
 
 void LoopbackHttpServer::ReapFinished() {
   for (auto it = connections_.begin(); it != connections_.end();) {
     if ((*it)->done) {
       (*it)->thread.join();
-      ::close((*it)->fd);
+      sock::Close((*it)->fd);
       it = connections_.erase(it);
     } else {
       ++it;
@@ -207,13 +196,14 @@ void LoopbackHttpServer::ReapFinished() {
 
 void LoopbackHttpServer::AcceptLoop() {
   for (;;) {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const bool ready = sock::WaitReadable(listenFd_, kStopCheckMs);
+    const sock::Handle fd = ready && !stopping_ ? sock::Accept(listenFd_) : sock::kInvalid;
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) {
-      if (fd >= 0) ::close(fd);
+      if (fd != sock::kInvalid) sock::Close(fd);
       return;
     }
-    if (fd < 0) continue;
+    if (fd == sock::kInvalid) continue;
     ReapFinished();
     auto connection = std::make_unique<Connection>();
     connection->fd = fd;
@@ -226,9 +216,11 @@ void LoopbackHttpServer::AcceptLoop() {
   }
 }
 
-bool LoopbackHttpServer::SendAll(int fd, const char* data, size_t size) {
+bool LoopbackHttpServer::SendAll(sock::Handle fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (stopping_) return false;
+    if (!sock::WaitWritable(fd, kStopCheckMs)) continue;
+    const long sent = sock::Send(fd, data, size);
     if (sent <= 0) return false;
     data += sent;
     size -= static_cast<size_t>(sent);
@@ -236,16 +228,23 @@ bool LoopbackHttpServer::SendAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+bool LoopbackHttpServer::ReceiveMore(sock::Handle fd, std::string& buffer) {
+  while (!sock::WaitReadable(fd, kStopCheckMs))
+    if (stopping_) return false;
+  if (stopping_) return false;
+  char chunk[4096];
+  const long got = sock::Receive(fd, chunk, sizeof chunk);
+  if (got <= 0) return false;
+  buffer.append(chunk, static_cast<size_t>(got));
+  return true;
+}
+
 void LoopbackHttpServer::Serve(Connection* connection) {
   std::string buffer;
-  char chunk[4096];
   for (;;) {
     size_t end;
-    while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
-      const ssize_t got = ::recv(connection->fd, chunk, sizeof chunk, 0);
-      if (got <= 0) return;
-      buffer.append(chunk, static_cast<size_t>(got));
-    }
+    while ((end = buffer.find("\r\n\r\n")) == std::string::npos)
+      if (!ReceiveMore(connection->fd, buffer)) return;
     const std::string head = buffer.substr(0, end);
     buffer.erase(0, end + 4);
 
@@ -257,6 +256,8 @@ void LoopbackHttpServer::Serve(Connection* connection) {
     const std::string method = requestLine.substr(0, space1);
     const std::string path = requestLine.substr(space1 + 1, space2 - space1 - 1);
     std::string range;
+    int64_t contentLength = 0;
+    bool expectContinue = false;
     bool keepAlive = requestLine.find("HTTP/1.1") != std::string::npos;
     size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
     while (pos < head.size()) {
@@ -269,6 +270,8 @@ void LoopbackHttpServer::Serve(Connection* connection) {
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         if (name == "range") range = value;
+        if (name == "content-length") contentLength = std::atoll(value.c_str());
+        if (name == "expect" && Lower(value) == "100-continue") expectContinue = true;
         if (name == "connection" && Lower(value) == "close") keepAlive = false;
       }
       pos = next + 2;
@@ -278,14 +281,45 @@ void LoopbackHttpServer::Serve(Connection* connection) {
       requests_.push_back({method, path, range, lineEnd == std::string::npos ? std::string() : head.substr(lineEnd + 2)});
     }
     changed_.notify_all();
-    if (!Answer(connection->fd, method, path, range, keepAlive) || !keepAlive) {
-      ::shutdown(connection->fd, SHUT_RDWR);
+    bool answered;
+    if (method == "POST") {
+      static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+      if (expectContinue && !SendAll(connection->fd, kContinue, sizeof kContinue - 1)) return;
+      while (static_cast<int64_t>(buffer.size()) < contentLength)
+        if (!ReceiveMore(connection->fd, buffer)) return;
+      const std::string body = buffer.substr(0, static_cast<size_t>(contentLength));
+      buffer.erase(0, static_cast<size_t>(contentLength));
+      answered = AnswerPost(connection->fd, path, body);
+    } else {
+      answered = Answer(connection->fd, method, path, range, keepAlive);
+    }
+    if (!answered || !keepAlive) {
+      sock::Shutdown(connection->fd);
       return;
     }
   }
 }
 
-bool LoopbackHttpServer::Answer(int fd, const std::string& method, const std::string& path, const std::string& range,
+bool LoopbackHttpServer::AnswerPost(sock::Handle fd, const std::string& path, const std::string& body) {
+  PostHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto h = postHandlers_.find(path);
+    if (h != postHandlers_.end()) handler = h->second;
+  }
+  int status = 404;
+  std::string reply;
+  if (handler) {
+    status = 200;
+    handler(body, status, reply);
+  }
+  const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+                           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.size()) +
+                           "\r\n\r\n" + reply;
+  return SendAll(fd, text.data(), text.size());
+}
+
+bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, const std::string& path, const std::string& range,
                                 bool& keepAlive) {
   std::shared_ptr<Resource> resource;
   std::string redirect;
@@ -360,7 +394,7 @@ bool LoopbackHttpServer::Answer(int fd, const std::string& method, const std::st
   return SendBody(fd, *resource, path, first, length, faults, keepAlive);
 }
 
-bool LoopbackHttpServer::SendBody(int fd, const Resource& resource, const std::string& path, int64_t offset,
+bool LoopbackHttpServer::SendBody(sock::Handle fd, const Resource& resource, const std::string& path, int64_t offset,
                                   int64_t length, const Faults& faults, bool& keepAlive) {
   int64_t chunkSize = 1 << 16;
   if (faults.bytesPerSecond > 0) chunkSize = std::max<int64_t>(1, faults.bytesPerSecond / 10);

@@ -1,19 +1,24 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests and demos, with faults
 // switched on per path. Serves bodies held in memory or streamed from disk
 // (GET with or without a single "bytes=a-b" / "bytes=a-" range, HEAD),
-// 302 redirects, and records every request. One thread per connection;
-// Stop() (also run by the destructor) ends stalls and slow answers and
-// joins every thread. Limits: GET and HEAD only, no TLS, no chunked bodies.
+// 302 redirects and POSTs handed to a handler, and records every request.
+// One thread per connection; Stop() (also run by the destructor) ends
+// stalls and slow answers and joins every thread. Limits: no TLS, no
+// chunked bodies, POST bodies need a Content-Length.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/loopback_socket.h"
 
 class LoopbackHttpServer {
  public:
@@ -48,13 +53,17 @@ class LoopbackHttpServer {
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-  bool Running() const { return listenFd_ >= 0; }
+  // Answers a POST: gets its body, sets the status and the reply text.
+  using PostHandler = std::function<void(const std::string& body, int& status, std::string& reply)>;
+
+  bool Running() const { return listenFd_ != loopback_socket::kInvalid; }
   uint16_t Port() const { return port_; }
   std::string Url(const std::string& path) const;  // "http://127.0.0.1:PORT" + path
 
   void AddFile(const std::string& path, std::string body);
   bool AddDiskFile(const std::string& path, const std::string& diskPath);  // false when unreadable
   void AddRedirect(const std::string& fromPath, const std::string& toPath);  // 302 to Url(toPath)
+  void SetPostHandler(const std::string& path, PostHandler handler);
   void SetFaults(const std::string& path, const Faults& faults);
   void ReleaseStalls();
 
@@ -72,23 +81,27 @@ class LoopbackHttpServer {
   struct Connection;
   void AcceptLoop();
   void Serve(Connection* connection);
-  bool Answer(int fd, const std::string& method, const std::string& path, const std::string& range,
-              bool& keepAlive);
-  bool SendBody(int fd, const Resource& resource, const std::string& path, int64_t offset, int64_t length,
-                const Faults& faults, bool& keepAlive);
-  bool SendAll(int fd, const char* data, size_t size);
+  bool Answer(loopback_socket::Handle fd, const std::string& method, const std::string& path,
+              const std::string& range, bool& keepAlive);
+  bool AnswerPost(loopback_socket::Handle fd, const std::string& path, const std::string& body);
+  bool SendBody(loopback_socket::Handle fd, const Resource& resource, const std::string& path, int64_t offset,
+                int64_t length, const Faults& faults, bool& keepAlive);
+  bool SendAll(loopback_socket::Handle fd, const char* data, size_t size);
+  // Appends what the peer sends next; false at the end of the stream or on Stop().
+  bool ReceiveMore(loopback_socket::Handle fd, std::string& buffer);
   bool WaitWhileRunning(std::chrono::milliseconds duration);  // false once stopping
   void ReapFinished();
 
-  int listenFd_ = -1;
+  loopback_socket::Handle listenFd_ = loopback_socket::kInvalid;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};  // written under mutex_, read by the socket loops without it
   bool stallsReleased_ = false;
   int stalled_ = 0;
   std::map<std::string, std::shared_ptr<Resource>> resources_;
   std::map<std::string, std::string> redirects_;
+  std::map<std::string, PostHandler> postHandlers_;
   std::map<std::string, Faults> faults_;
   std::map<std::string, int> getCounts_;
   std::map<std::string, int64_t> bodyBytes_;

@@ -1,13 +1,12 @@
 #include "tools/collector/collector_server.h"
 
-#include <httplib.h>
-
+#include "tests/support/loopback_http_server.h"
 #include "tools/collector/collector_core.h"
 
 namespace collector {
 
 struct CollectorServer::Impl {
-  httplib::Server server;
+  std::unique_ptr<LoopbackHttpServer> server;
 };
 
 CollectorServer::CollectorServer(std::string path) : path_(std::move(path)), impl_(std::make_unique<Impl>()) {}
@@ -15,32 +14,21 @@ CollectorServer::CollectorServer(std::string path) : path_(std::move(path)), imp
 CollectorServer::~CollectorServer() { Stop(); }
 
 bool CollectorServer::Start(int port) {
-  if (thread_.joinable()) return false;
-  impl_->server.Post(path_, [this](const httplib::Request& request, httplib::Response& response) {
-    int status = 200;
-    std::string reply;
-    HandlePost(request.body, status, reply);
-    response.status = status;
-    response.set_content(reply, "text/plain");
+  if (impl_->server || port < 0 || port > 65535) return false;
+  auto server = std::make_unique<LoopbackHttpServer>(static_cast<uint16_t>(port));
+  if (!server->Running()) return false;
+  server->SetPostHandler(path_, [this](const std::string& body, int& status, std::string& reply) {
+    HandlePost(body, status, reply);
   });
-  if (port == 0) {
-    port_ = impl_->server.bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
-  }
-  if (port_ <= 0) return false;
-  // The socket already listens; connections wait in its backlog until the loop runs.
-  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  port_ = server->Port();
+  impl_->server = std::move(server);
   return true;
 }
 
 void CollectorServer::Stop() {
-  if (!thread_.joinable()) return;
-  // stop() only reaches a loop that has started; wait for it (bounded).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  impl_->server.stop();
-  thread_.join();
+  if (!impl_->server) return;
+  impl_->server->Stop();  // joins every connection, so no post is handled any more
+  impl_->server.reset();
 }
 
 std::string CollectorServer::Url() const { return "http://127.0.0.1:" + std::to_string(port_) + path_; }

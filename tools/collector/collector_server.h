@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace collector {
@@ -56,7 +55,6 @@ class CollectorServer {
   std::string path_;
   int port_ = 0;
   std::unique_ptr<Impl> impl_;
-  std::thread thread_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   int status_ = 200;

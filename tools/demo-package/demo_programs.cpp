@@ -1,17 +1,13 @@
 #include "tools/demo-package/demo_programs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "tools/demo-package/demo_script.h"
+#include "tools/demo-package/demo_system.h"
 
 namespace {
 
@@ -27,7 +23,7 @@ const char kProductData[kProductDataBytes] = {'V', 'e', 'l', 'm', 'o', 'r', 'a',
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -49,24 +45,26 @@ std::string OptionValue(const std::vector<std::string>& arguments, const std::st
 }
 
 bool MakeDirectories(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  mkdir(path.c_str(), 0755);
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
 }
 
 bool CopySelf(const std::string& target) {
-  std::ifstream in("/proc/self/exe", std::ios::binary);
+  std::ifstream in(DemoSelfPath(), std::ios::binary);
   const std::string temporary = target + ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
     if (!out) return false;
   }
-  chmod(temporary.c_str(), 0700);
-  return rename(temporary.c_str(), target.c_str()) == 0;
+  std::error_code error;
+  std::filesystem::permissions(temporary, std::filesystem::perms::owner_all, error);
+  std::filesystem::rename(temporary, target, error);
+  return !error;
 }
+
+std::string Join(const std::string& folder, const std::string& name) { return folder + kDemoPathSeparator + name; }
 
 void Say(bool announce, const std::string& line) {
   if (announce) WriteOut(line + "\n");
@@ -85,17 +83,17 @@ int InstallPayload(const std::vector<std::string>& arguments, bool announce) {
     Say(true, "Error=cannot create " + folder);
     return 5;
   }
-  const std::string product = folder + "/Velmora.exe";
-  const std::string uninstaller = folder + "/uninst.ep";
-  const std::string readme = folder + "/readme.txt";
+  const std::string product = Join(folder, "Velmora.exe");
+  const std::string uninstaller = Join(folder, "uninst.ep");
+  const std::string readme = Join(folder, "readme.txt");
   if (!CopySelf(product) || !CopySelf(uninstaller)) {
     Say(true, "Error=cannot write into " + folder);
     return 6;
   }
   Say(announce, "Progress=0.5");
   std::ofstream(readme) << "Velmora demo installation\n";
-  std::ofstream(folder + "/Velmora.dat", std::ios::binary).write(kProductData, kProductDataBytes);
-  std::ofstream manifest(folder + "/" + kManifest, std::ios::trunc);
+  std::ofstream(Join(folder, "Velmora.dat"), std::ios::binary).write(kProductData, kProductDataBytes);
+  std::ofstream manifest(Join(folder, kManifest), std::ios::trunc);
   manifest << "Velmora.exe\nuninst.ep\nreadme.txt\nVelmora.dat\n";
   manifest.close();
   Say(announce, "InstallVersion=1.0.0");
@@ -116,32 +114,42 @@ int RemovePayload(const std::vector<std::string>& arguments, bool announce) {
     return 4;
   }
   Say(announce, "Progress=0.1");
-  std::ifstream manifest(folder + "/" + kManifest);
-  std::string name;
-  while (std::getline(manifest, name))
-    if (!name.empty() && name.find('/') == std::string::npos) unlink((folder + "/" + name).c_str());
-  unlink((folder + "/" + kManifest).c_str());
+  std::error_code ignored;
+  {
+    std::ifstream manifest(Join(folder, kManifest));
+    std::string name;
+    while (std::getline(manifest, name))
+      if (!name.empty() && name.find_first_of("/\\") == std::string::npos)
+        std::filesystem::remove(Join(folder, name), ignored);
+  }
+  std::filesystem::remove(Join(folder, kManifest), ignored);
   Say(announce, "Progress=0.9");
-  rmdir(folder.c_str());  // only when nothing else is left in it
+  std::filesystem::remove(folder, ignored);  // only when nothing else is left in it
   Say(announce, "State=Success");
   return 0;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
+// The grandchild a script leaves behind (see LeaveGrandchildUntil) is this
+// program again: it only waits, whichever part started it.
+bool RanAsGrandchild(const std::vector<std::string>& arguments) {
+  const std::string holdUntil = OptionValue(arguments, "--hold-until=");
+  if (holdUntil.empty()) return false;
+  WaitForFile(holdUntil);
+  return true;
 }
 
 }  // namespace
 
 int RunDemoPackage(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (RanAsGrandchild(arguments)) return 0;
   DemoPart part{[&arguments](bool announce) { return InstallPayload(arguments, announce); }};
   return RunDemoScript(DemoScriptPath(arguments, "VELMORA_DEMO_PACKAGE_SCRIPT"), arguments, part);
 }
 
 int RunDemoUninstaller(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (RanAsGrandchild(arguments)) return 0;
   DemoPart part{[&arguments](bool announce) { return RemovePayload(arguments, announce); }};
   return RunDemoScript(DemoScriptPath(arguments, "VELMORA_DEMO_UNINSTALLER_SCRIPT"), arguments, part);
 }
@@ -152,9 +160,7 @@ int RunDemoProduct(int argc, char** argv) {
     WriteOut("Velmora demo product 1.0.0\n");
     return 0;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Exists(until) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitForFile(until);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The demo package, its uninstaller and the product they install: small real
 // programs that speak the installer's line protocol, for tests and the demo.
-// They are tools, not the product, and use POSIX directly.
+// They are tools, not the product, and use the system directly
+// (demo_system.h).
 //
 // One binary plays all three parts, chosen by how it is started: named
 // "Velmora.exe" it is the product; with a "_?=<folder>" argument (or named

@@ -1,27 +1,22 @@
 #include "tools/demo-package/demo_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+#include "tools/demo-package/demo_system.h"
 
 void WaitForFile(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Exists(path) && std::chrono::steady_clock::now() < deadline)
+  std::error_code ignored;
+  while (!std::filesystem::exists(path, ignored) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
+
+namespace {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -49,15 +44,6 @@ std::string DecodeEscapes(const std::string& text) {
     } else out += next;
   }
   return out;
-}
-
-void WriteOut(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
 }
 
 std::string DemoScriptPath(const std::vector<std::string>& arguments, const char* envName) {
@@ -90,17 +76,7 @@ int RunDemoScript(const std::string& path, const std::vector<std::string>& argum
       const int code = part.job(verb == "standard");
       if (code != 0) return code;
     } else if (verb == "grandchild-until") {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        // The grandchild: keeps our standard output open, then leaves.
-        if (fork() == 0) {
-          WaitForFile(rest);
-          _exit(0);
-        }
-        _exit(0);
-      }
-      int status = 0;
-      if (pid > 0) waitpid(pid, &status, 0);
+      LeaveGrandchildUntil(rest);
     } else if (verb == "until") {
       WaitForFile(rest);
     } else if (verb == "flood") {
@@ -114,7 +90,7 @@ int RunDemoScript(const std::string& path, const std::vector<std::string>& argum
       std::ofstream record(rest, std::ios::trunc);
       for (const std::string& argument : arguments) record << argument << '\n';
     } else if (verb == "crash") {
-      std::abort();  // ends by a signal, without a verdict
+      CrashNow();  // ends abnormally, without a verdict
     } else if (verb == "exit") {
       return std::atoi(rest.c_str());
     }

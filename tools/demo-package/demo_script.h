@@ -10,6 +10,7 @@
 //   flood BYTES        writes about BYTES bytes of "Progress=0.5" lines at once
 //   touch F            creates file F
 //   record F           writes the program's arguments, one per line, to file F
+//   crash              ends the program abnormally (a signal, or an exception status)
 //   exit CODE          ends the program with CODE
 // TEXT understands \n \r \t \\ and \xHH escapes (GBK or split UTF-8 bytes).
 // Lines that are empty or start with "#" are skipped. The end of the script
@@ -29,5 +30,3 @@ std::string DecodeEscapes(const std::string& text);
 int RunDemoScript(const std::string& path, const std::vector<std::string>& arguments, const DemoPart& part);
 // The script named by "-demoscript=" among the arguments, else by `envName`.
 std::string DemoScriptPath(const std::vector<std::string>& arguments, const char* envName);
-// Writes all of `bytes` to standard output in one write where possible.
-void WriteOut(const std::string& bytes);

@@ -1,0 +1,4 @@
+// POSIX tests run natively.
+#include "tests/support/test_host.h"
+
+bool RunningUnderWine() { return false; }

@@ -1,0 +1,172 @@
+// SpawnedChild on Windows: CreateProcessW with anonymous pipes of which only
+// the child's ends are inherited. Anonymous pipes cannot be waited on, so a
+// read looks at the pipe (PeekNamedPipe) and otherwise waits briefly on the
+// process, up to its deadline.
+#include <windows.h>
+
+#include "tests/support/spawned_child.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+  return wide;
+}
+
+// One argument quoted the way the C runtime splits it again.
+std::wstring Quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+void CloseOne(HANDLE& handle) {
+  if (handle != nullptr) ::CloseHandle(handle);
+  handle = nullptr;
+}
+
+}  // namespace
+
+class SpawnedChild::Impl {
+ public:
+  Impl(const std::string& program, const std::vector<std::string>& args, Errors errors) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE childIn = nullptr, childOut = nullptr;
+    if (!::CreatePipe(&childIn, &stdin_, &inheritable, 0)) return;
+    if (!::CreatePipe(&stdout_, &childOut, &inheritable, 0)) {
+      CloseOne(childIn);
+      CloseOne(stdin_);
+      return;
+    }
+    ::SetHandleInformation(stdin_, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(stdout_, HANDLE_FLAG_INHERIT, 0);
+    // Our own standard error may not be inheritable: the child gets a copy that is.
+    HANDLE childErr = nullptr;
+    if (errors == Errors::Inherit) {
+      const HANDLE ours = ::GetStdHandle(STD_ERROR_HANDLE);
+      if (ours != nullptr && ours != INVALID_HANDLE_VALUE)
+        ::DuplicateHandle(::GetCurrentProcess(), ours, ::GetCurrentProcess(), &childErr, 0, TRUE,
+                          DUPLICATE_SAME_ACCESS);
+    }
+
+    std::wstring line = Quoted(Wide(program));
+    for (const std::string& argument : args) line += L" " + Quoted(Wide(argument));
+
+    // Only the child's ends are inherited, whatever else is inheritable.
+    HANDLE inherited[3] = {childIn, childOut, childErr};
+    const DWORD inheritedCount = childErr != nullptr ? 3 : 2;
+    SIZE_T listBytes = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
+    std::vector<unsigned char> listMemory(listBytes);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+    const bool listReady = ::InitializeProcThreadAttributeList(list, 1, 0, &listBytes) &&
+                           ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                                       inheritedCount * sizeof(HANDLE), nullptr, nullptr);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = childIn;
+    startup.StartupInfo.hStdOutput = childOut;
+    startup.StartupInfo.hStdError = errors == Errors::JoinOutput ? childOut : childErr;
+    if (listReady) startup.lpAttributeList = list;
+    PROCESS_INFORMATION info{};
+    const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    const std::wstring application = Wide(program);
+    if (::CreateProcessW(application.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                         &startup.StartupInfo, &info)) {
+      ::CloseHandle(info.hThread);
+      process_ = info.hProcess;
+    }
+    if (listReady) ::DeleteProcThreadAttributeList(list);
+    CloseOne(childIn);
+    CloseOne(childOut);
+    CloseOne(childErr);
+  }
+  ~Impl() {
+    CloseStdin();
+    Kill();
+    CloseOne(stdout_);
+  }
+
+  bool Started() const { return process_ != nullptr; }
+
+  std::string ReadLine(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const size_t lf = buffer_.find('\n');
+      if (lf != std::string::npos) {
+        std::string line = buffer_.substr(0, lf);
+        buffer_.erase(0, lf + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+      }
+      if (stdout_ == nullptr) return std::string();
+      DWORD available = 0;
+      if (!::PeekNamedPipe(stdout_, nullptr, 0, nullptr, &available, nullptr)) {
+        CloseOne(stdout_);  // every writer has gone
+        return std::string();
+      }
+      if (available > 0) {
+        char chunk[4096];
+        DWORD got = 0;
+        const DWORD want = available < sizeof chunk ? available : static_cast<DWORD>(sizeof chunk);
+        if (!::ReadFile(stdout_, chunk, want, &got, nullptr) || got == 0) {
+          CloseOne(stdout_);
+          return std::string();
+        }
+        buffer_.append(chunk, got);
+        continue;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::string();
+      // A pause bounded by the deadline; it ends early when the child exits.
+      const DWORD pause = left.count() < 10 ? static_cast<DWORD>(left.count()) : 10;
+      if (process_ == nullptr || ::WaitForSingleObject(process_, pause) == WAIT_OBJECT_0) ::Sleep(pause);
+    }
+  }
+
+  void CloseStdin() { CloseOne(stdin_); }
+  void Kill() {
+    if (process_ == nullptr) return;
+    ::TerminateProcess(process_, 1);
+    Wait();
+  }
+  int Wait() {
+    if (process_ == nullptr) return -1;
+    ::WaitForSingleObject(process_, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    CloseOne(process_);
+    return static_cast<int>(code);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  HANDLE stdin_ = nullptr;
+  HANDLE stdout_ = nullptr;
+  std::string buffer_;
+};
+
+SpawnedChild::SpawnedChild(const std::string& program, const std::vector<std::string>& args, Errors errors)
+    : impl_(std::make_unique<Impl>(program, args, errors)) {}
+SpawnedChild::~SpawnedChild() = default;
+bool SpawnedChild::Started() const { return impl_->Started(); }
+std::string SpawnedChild::ReadLine(std::chrono::milliseconds timeout) { return impl_->ReadLine(timeout); }
+void SpawnedChild::CloseStdin() { impl_->CloseStdin(); }
+void SpawnedChild::Signal(int) {}
+void SpawnedChild::Kill() { impl_->Kill(); }
+int SpawnedChild::Wait() { return impl_->Wait(); }
