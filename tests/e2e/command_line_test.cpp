@@ -2,11 +2,6 @@
 // invocations with the exit code and the first words of standard output and
 // of standard error each must give. Real processes, the loopback package
 // server, and a loopback port that refuses connections.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +11,8 @@
 
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
+#include "tests/support/loopback_socket.h"
+#include "tests/support/target_platform.h"
 #include "tests/support/spawned_child.h"
 #include "utils/system_probes.h"
 
@@ -25,27 +22,17 @@ namespace {
 // to it is refused at once, and no other program can take it meanwhile.
 class RefusingPort {
  public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-  }
+  RefusingPort() : socket_(loopback_socket::BindRefusing(port_)) {}
   ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
+    if (socket_ != loopback_socket::kInvalid) loopback_socket::Close(socket_);
   }
   RefusingPort(const RefusingPort&) = delete;
   RefusingPort& operator=(const RefusingPort&) = delete;
   int Port() const { return port_; }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  uint16_t port_ = 0;
+  loopback_socket::Handle socket_;
 };
 
 struct Outcome {
@@ -94,6 +81,7 @@ class CommandLineTest : public InstallSandbox {
 };
 
 TEST_F(CommandLineTest, InvocationsGiveTheirExitCodeAndFirstWords) {
+  SKIP_ON_WINDOWS("the invocations run through /bin/sh, which splits and unsets their environment");
   RefusingPort refusing;
   ASSERT_NE(refusing.Port(), 0);
   const std::string port = std::to_string(refusing.Port());

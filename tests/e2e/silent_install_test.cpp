@@ -33,6 +33,7 @@ class SilentInstallTest : public InstallSandbox {
   // Runs velmora-setup with `args` (standard error joined to the output when
   // asked) and collects its lines until it ends.
   SilentRun Run(std::vector<std::string> args, bool withErrors = false) {
+    args.push_back("-requiresignedpackage=false");  // the demo programs are not signed by the maker
     SpawnedChild child(Setup(), args, withErrors ? SpawnedChild::Errors::JoinOutput : SpawnedChild::Errors::Inherit);
     SilentRun run;
     EXPECT_TRUE(child.Started());
@@ -169,6 +170,7 @@ TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
 // is not abandoned. The run says it waits, the package finishes, and the
 // installation is recorded and reported as installed.
 TEST_F(SilentInstallTest, InterruptDuringThePackageWaitsForItAndRecordsTheInstallation) {
+  SKIP_ON_WINDOWS("a GUI-subsystem process has no console, so no Ctrl+C or close event can be sent to it");
   const std::filesystem::path release = Root() / "release";
   const std::string held = Script("held.script", "say Progress=0.3\nuntil " + release.string() + "\nstandard\n");
   const std::string deferred = "velmora-setup: interrupt deferred until the package has finished";

@@ -123,6 +123,7 @@ class InstallSandbox : public ::testing::Test {
       std::filesystem::create_directories(root_.Path() / sub);
     std::filesystem::permissions(root_.Path() / "run", std::filesystem::perms::owner_all);
     ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
+    Settings().RequireSignedPackage = false;  // the demo programs are not signed by the maker
   }
   ~InstallSandbox() override {
     Settings() = savedSettings_;

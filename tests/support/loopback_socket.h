@@ -14,6 +14,9 @@ constexpr Handle kInvalid = -1;
 // A listening TCP socket on 127.0.0.1:`port` (0: a free port); `bound` gets
 // the port. kInvalid when it cannot be made.
 Handle Listen(uint16_t port, uint16_t& bound);
+// A socket bound to a free 127.0.0.1 port that never listens: connections
+// to `bound` are refused at once, and no other program takes the port.
+Handle BindRefusing(uint16_t& bound);
 // An accepted connection, or kInvalid.
 Handle Accept(Handle listener);
 // Waits at most `timeoutMs` until `socket` can be read (or accepted from) /

@@ -18,7 +18,9 @@ bool Wait(Handle socket, short events, int timeoutMs) {
 
 }  // namespace
 
-Handle Listen(uint16_t port, uint16_t& bound) {
+namespace {
+
+Handle Bind(uint16_t port, bool listens, uint16_t& bound) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return kInvalid;
   const int yes = 1;
@@ -28,7 +30,7 @@ Handle Listen(uint16_t port, uint16_t& bound) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || (listens && ::listen(fd, 64) != 0) ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ::close(fd);
     return kInvalid;
@@ -36,6 +38,11 @@ Handle Listen(uint16_t port, uint16_t& bound) {
   bound = ntohs(address.sin_port);
   return fd;
 }
+
+}  // namespace
+
+Handle Listen(uint16_t port, uint16_t& bound) { return Bind(port, true, bound); }
+Handle BindRefusing(uint16_t& bound) { return Bind(0, false, bound); }
 
 Handle Accept(Handle listener) {
   const int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);

@@ -36,7 +36,9 @@ int Clamp(size_t size) { return size > static_cast<size_t>(INT_MAX) ? INT_MAX : 
 
 }  // namespace
 
-Handle Listen(uint16_t port, uint16_t& bound) {
+namespace {
+
+Handle Bind(uint16_t port, bool listens, uint16_t& bound) {
   if (!StartWinsock()) return kInvalid;
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalid;
@@ -50,7 +52,7 @@ Handle Listen(uint16_t port, uint16_t& bound) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   int length = sizeof address;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s, 64) != 0 ||
+  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || (listens && ::listen(s, 64) != 0) ||
       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ::closesocket(s);
     return kInvalid;
@@ -58,6 +60,11 @@ Handle Listen(uint16_t port, uint16_t& bound) {
   bound = ntohs(address.sin_port);
   return static_cast<Handle>(s);
 }
+
+}  // namespace
+
+Handle Listen(uint16_t port, uint16_t& bound) { return Bind(port, true, bound); }
+Handle BindRefusing(uint16_t& bound) { return Bind(0, false, bound); }
 
 Handle Accept(Handle listener) {
   const SOCKET s = ::accept(Native(listener), nullptr, nullptr);
