@@ -38,6 +38,10 @@ CDownloadInstaller::~CDownloadInstaller() {
   uninstaller_.reset();
   engine_.reset();
   installer_.reset();
+  // Windows refuses to delete a program file while the program is still
+  // ending, so the deletion at the verdict may have failed; the package
+  // runner has seen the process end by now.
+  if (!endedPackagePath_.empty()) Platform::DeleteOneFile(endedPackagePath_);
 }
 
 void CDownloadInstaller::SetParams(const std::wstring& url, const std::wstring& oldUninstaller,
@@ -90,6 +94,7 @@ bool CDownloadInstaller::StopRequested() {
 void CDownloadInstaller::PackageEnded() {
   std::lock_guard<std::mutex> lock(stopMutex_);
   packageRunning_ = false;
+  endedPackagePath_ = packagePath_;
 }
 
 void CDownloadInstaller::Start() {

@@ -82,6 +82,7 @@ class CDownloadInstaller {
   std::mutex stopMutex_;
   bool stopRequested_ = false;   // no stage may start another
   bool packageRunning_ = false;  // from the package's start to its verdict
+  std::wstring endedPackagePath_;  // the package of the last verdict, deleted again at destruction
   StageCallback windowCallback_;
   DownloadTiming timing_;
   InstallOptions options_;

@@ -55,12 +55,9 @@ TEST_F(DownloadInstallerTest, FreshInstallDownloadsThenRunsThePackageAndRemovesI
   const auto at = [&codes](int32_t code) { return std::find(codes.begin(), codes.end(), code) - codes.begin(); };
   EXPECT_LT(at(DL_CODE_SUCCESS), at(IST_CODE_START));
   EXPECT_FALSE(recorder.Has(UNIST_CODE_PROGRESS));
-  // Windows keeps a running program's file: the package is deleted at its
-  // verdict, while it may still be ending, so there the file can remain
-  // until the next attempt (an open gap of the orchestrator on Windows).
-  if (!TargetIsWindows()) {
-    EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
-  }
+  // Gone once the orchestrator is, also where the package's file stays
+  // locked while the package is still ending (Windows).
+  EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
   EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
 }
 

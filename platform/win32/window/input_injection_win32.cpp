@@ -3,16 +3,9 @@
 // (points to skin units, disabled windows skipped). Modifiers travel as a
 // private message in front of them; the mark keeps TranslateMessage and
 // mouse-leave tracking, which read the real keyboard and mouse, away.
-#include <windows.h>
-// The system's names for these calls are macros; ours are the plain names.
-#undef GetMessage
-#undef PeekMessage
-#undef DispatchMessage
-#undef SendMessage
-#undef PostMessage
-#undef DefWindowProc
-
+// <windows.h>, without the macros that clash with our names.
 #include "platform/win32/window/win32_window_state.h"
+
 #include "platform/window_input_injection.h"
 
 namespace Platform {

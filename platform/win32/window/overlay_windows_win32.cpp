@@ -2,18 +2,11 @@
 // window, shown through UpdateLayeredWindow with per-pixel alpha from a
 // top-down 32-bit DIB section (the bitmap is premultiplied, as the call wants).
 // Not under Wine with a display, which loses the alpha (see below).
-#include <windows.h>
-// The system's names for these calls are macros; ours are the plain names.
-#undef GetMessage
-#undef PeekMessage
-#undef DispatchMessage
-#undef SendMessage
-#undef PostMessage
-#undef DefWindowProc
+// <windows.h>, without the macros that clash with our names.
+#include "platform/win32/window/win32_window_state.h"
 
 #include <cstring>
 
-#include "platform/win32/window/win32_window_state.h"
 #include "platform/window_system.h"
 
 namespace Platform {

@@ -5,14 +5,8 @@
 // the input method's position and the scale from the desktop's DPI.
 // Mouse points become client skin units before the procedure sees them.
 // Shadow windows: overlay_windows_win32.cpp; test input: input_injection_win32.cpp.
-#include <windows.h>
-// The system's names for these calls are macros; ours are the plain names.
-#undef GetMessage
-#undef PeekMessage
-#undef DispatchMessage
-#undef SendMessage
-#undef PostMessage
-#undef DefWindowProc
+// <windows.h>, without the macros that clash with our names.
+#include "platform/win32/window/win32_window_state.h"
 #include <imm.h>
 
 #include <algorithm>
@@ -21,7 +15,6 @@
 #include <cwchar>
 #include <vector>
 
-#include "platform/win32/window/win32_window_state.h"
 #include "platform/window_system.h"
 
 namespace Platform {
