@@ -216,9 +216,10 @@ void LoopbackHttpServer::AcceptLoop() {
   }
 }
 
-bool LoopbackHttpServer::SendAll(sock::Handle fd, const char* data, size_t size) {
+bool LoopbackHttpServer::SendAll(sock::Handle fd, const char* data, size_t size, bool finishWhenStopping) {
+  int waitsWhileStopping = 0;
   while (size > 0) {
-    if (stopping_) return false;
+    if (stopping_ && (!finishWhenStopping || ++waitsWhileStopping > 20)) return false;
     if (!sock::WaitWritable(fd, kStopCheckMs)) continue;
     const long sent = sock::Send(fd, data, size);
     if (sent <= 0) return false;
@@ -316,7 +317,7 @@ bool LoopbackHttpServer::AnswerPost(sock::Handle fd, const std::string& path, co
   const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
                            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.size()) +
                            "\r\n\r\n" + reply;
-  return SendAll(fd, text.data(), text.size());
+  return SendAll(fd, text.data(), text.size(), true);
 }
 
 bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, const std::string& path, const std::string& range,

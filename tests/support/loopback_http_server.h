@@ -86,7 +86,10 @@ class LoopbackHttpServer {
   bool AnswerPost(loopback_socket::Handle fd, const std::string& path, const std::string& body);
   bool SendBody(loopback_socket::Handle fd, const Resource& resource, const std::string& path, int64_t offset,
                 int64_t length, const Faults& faults, bool& keepAlive);
-  bool SendAll(loopback_socket::Handle fd, const char* data, size_t size);
+  // Gives up when the server stops, unless `finishWhenStopping`: the answer
+  // to a post already handled still goes out (for at most about a second),
+  // so a client never sees its accepted post end without a reply.
+  bool SendAll(loopback_socket::Handle fd, const char* data, size_t size, bool finishWhenStopping = false);
   // Appends what the peer sends next; false at the end of the stream or on Stop().
   bool ReceiveMore(loopback_socket::Handle fd, std::string& buffer);
   bool WaitWhileRunning(std::chrono::milliseconds duration);  // false once stopping
