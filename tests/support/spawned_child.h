@@ -39,3 +39,14 @@ class SpawnedChild {
   class Impl;  // the system's process and pipe handles
   std::unique_ptr<Impl> impl_;
 };
+
+// Moves the first whole line (without its "\n" or "\r\n") out of `buffer`
+// into `line`; false while no line end has arrived. Shared by both systems.
+inline bool TakeLine(std::string& buffer, std::string& line) {
+  const size_t lf = buffer.find('\n');
+  if (lf == std::string::npos) return false;
+  line = buffer.substr(0, lf);
+  buffer.erase(0, lf + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}

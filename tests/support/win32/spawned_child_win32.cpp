@@ -6,6 +6,8 @@
 
 #include "tests/support/spawned_child.h"
 
+#include "platform/command_line.h"
+
 namespace {
 
 std::wstring Wide(const std::string& text) {
@@ -14,24 +16,6 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(static_cast<size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
   return wide;
-}
-
-// One argument quoted the way the C runtime splits it again.
-std::wstring Quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
 }
 
 void CloseOne(HANDLE& handle) {
@@ -63,8 +47,8 @@ class SpawnedChild::Impl {
                           DUPLICATE_SAME_ACCESS);
     }
 
-    std::wstring line = Quoted(Wide(program));
-    for (const std::string& argument : args) line += L" " + Quoted(Wide(argument));
+    std::wstring line = Platform::QuoteArgument(Wide(program));
+    for (const std::string& argument : args) line += L" " + Platform::QuoteArgument(Wide(argument));
 
     // Only the child's ends are inherited, whatever else is inheritable.
     HANDLE inherited[3] = {childIn, childOut, childErr};
@@ -107,13 +91,8 @@ class SpawnedChild::Impl {
   std::string ReadLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      const size_t lf = buffer_.find('\n');
-      if (lf != std::string::npos) {
-        std::string line = buffer_.substr(0, lf);
-        buffer_.erase(0, lf + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-      }
+      std::string line;
+      if (TakeLine(buffer_, line)) return line;
       if (stdout_ == nullptr) return std::string();
       DWORD available = 0;
       if (!::PeekNamedPipe(stdout_, nullptr, 0, nullptr, &available, nullptr)) {
