@@ -33,13 +33,16 @@ using testing::Not;
 class TrackerIdentity : public analytics_test::TrackerFixture {};
 
 // A folder outside the test's scratch folder, removed when the case ends
-// (nothing for an empty path).
+// (nothing for an empty path); the tracker goes first, as Windows keeps open
+// files' folders.
 class RemovedAtEnd {
  public:
   explicit RemovedAtEnd(std::filesystem::path folder) : folder_(std::move(folder)) {}
   ~RemovedAtEnd() {
+    if (folder_.empty()) return;
+    pelko::analytics::ReleaseTracker();
     std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
   }
   RemovedAtEnd(const RemovedAtEnd&) = delete;
   RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
