@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "analytics/source/src/distinct_id.h"
 #include "analytics/source/src/system_properties.h"
 #include "tests/analytics/analytics_test_support.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -57,10 +59,11 @@ TEST(SystemProperties, WindowsVersionNames) {
 
 TEST(SystemProperties, ThisSystemIsDescribedTruthfully) {
   const OsDescription os = DescribeRunningOs();
-  EXPECT_EQ(os.os, "Linux");
-  EXPECT_EQ(os.appPlatform, "Linux");
+  const std::string system = TargetIsWindows() ? "Windows" : "Linux";
+  EXPECT_EQ(os.os, system);
+  EXPECT_EQ(os.appPlatform, system);
   EXPECT_FALSE(os.osVersion.empty());
-  EXPECT_EQ(os.userAgent.rfind("Mozilla/5.0(Linux " + os.osVersion + "; ", 0), 0u);
+  EXPECT_EQ(os.userAgent.rfind("Mozilla/5.0(" + system + " " + os.osVersion + "; ", 0), 0u);
 }
 
 TEST(SystemProperties, LocaleTextIsSplitAtItsFirstUnderscore) {

@@ -3,12 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analytics/source/src/tracker_storage.h"
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "analytics/source/src/tracker_storage.h"
+#include "platform/known_folders.h"
+#include "platform/paths.h"
 #include "tests/analytics/tracker_fixture.h"
 #include "tests/support/env_override.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/target_platform.h"
 
 namespace {
 
@@ -23,6 +31,25 @@ using testing::HasSubstr;
 using testing::Not;
 
 class TrackerIdentity : public analytics_test::TrackerFixture {};
+
+// A folder outside the test's scratch folder, removed when the case ends
+// (nothing for an empty path); the tracker goes first, as Windows keeps open
+// files' folders.
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~RemovedAtEnd() {
+    if (folder_.empty()) return;
+    pelko::analytics::ReleaseTracker();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
 
 TEST_F(TrackerIdentity, FirstRunCreatesTheFilesAndTheIdentityStaysForTheSameCollector) {
   InitTracker(Config());
@@ -51,11 +78,19 @@ TEST_F(TrackerIdentity, OnAFreshAccountTheFolderChainIsCreatedPrivateAndTheFiles
   const std::filesystem::path home = folder_.Path() / "home";
   std::filesystem::create_directory(home);
   const std::filesystem::path cache = home / ".cache";
-  EnvOverride homeVariable("HOME", home.c_str());
-  EnvOverride cacheVariable("XDG_CACHE_HOME", cache.c_str());
-  const std::filesystem::path analytics = cache / "PKLocal" / "Velmora.downloader";
+  EnvOverride homeVariable("HOME", home.string().c_str());
+  EnvOverride cacheVariable("XDG_CACHE_HOME", cache.string().c_str());
   auto config = Config();
   config.baseFolder.clear();  // the system's local application-data folder
+  // Windows takes that folder from the shell, with no variable to point it
+  // elsewhere: this run's own application name keeps the installer tests'
+  // trackers and earlier runs out of the folder it checks.
+  if (TargetIsWindows()) config.appName += "." + folder_.Path().filename().string();
+  const std::filesystem::path localAppData =
+      TargetIsWindows() ? std::filesystem::path(Platform::KnownFolderPath(Platform::KnownFolder::LocalAppData)) : cache;
+  ASSERT_FALSE(localAppData.empty());
+  const std::filesystem::path analytics = localAppData / "PKLocal" / config.appName;
+  const RemovedAtEnd ownFolder(TargetIsWindows() ? analytics : std::filesystem::path());
   collector_.SetResponseStatus(500);  // the collector takes nothing this run
   ConsoleCapture quiet;
   LogCapture quietDebug;
@@ -65,12 +100,16 @@ TEST_F(TrackerIdentity, OnAFreshAccountTheFolderChainIsCreatedPrivateAndTheFiles
   click.name = "first-run";
   GetTracker()->trackClick(click, PkContextProperties());
   ReleaseTracker();
-  for (const auto& folder : {cache, cache / "PKLocal", analytics}) {
-    struct stat info {};
-    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  // Private means mode 0700 on POSIX; Windows folders inherit their parent's access list.
+  EXPECT_TRUE(std::filesystem::is_directory(analytics)) << analytics;
+  if (!TargetIsWindows()) {
+    for (const auto& folder : {cache, cache / "PKLocal", analytics}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(folder.string().c_str(), &info), 0) << folder;
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
   }
-  const std::string ini = (analytics / "Velmora.downloader_PKSConfigure.ini").string();
+  const std::string ini = (analytics / (config.appName + "_PKSConfigure.ini")).string();
   const std::wstring id = Platform::GetProfileString(L"Base", L"DistinctId", L"", Utils::Utf8ToWide(ini));
   EXPECT_TRUE(analytics_test::IsGuidText(Utils::WideToUtf8(id)));
   EXPECT_THAT(ReadFile(analytics / "PKSRecords.txt"), HasSubstr("first-run"));
@@ -159,7 +198,7 @@ TEST_F(TrackerIdentity, ASetIniValueWithoutAFolderFallsBackToTheDefaultPlace) {
   const auto paths = pelko::analytics::ResolveAnalyticsPaths((folder_.Path() / "bin" / "setup").wstring(),
                                                              folder_.Path().wstring(), L"Velmora");
   EXPECT_EQ(paths.configIni, (folder_.Path() / "PKLocal" / "Velmora" / "Velmora_PKSConfigure.ini").wstring());
-  EXPECT_EQ(paths.folder, (folder_.Path() / "PKLocal" / "Velmora").wstring() + L"/");
+  EXPECT_EQ(paths.folder, (folder_.Path() / "PKLocal" / "Velmora").wstring() + Platform::kPathSeparator);
 }
 
 TEST_F(TrackerIdentity, WithoutAnAppStoreTheTrackerIsPublishedButSilent) {
@@ -197,9 +236,12 @@ TEST_F(TrackerIdentity, CommonPropertiesTellTheTruthAboutThisSystem) {
   GetTracker()->trackView(view, PkContextProperties());
   ASSERT_EQ(Queued().size(), 1u);
   const std::string record = Queued()[0];
+  const std::string system = TargetIsWindows() ? "Windows" : "Linux";
+  EXPECT_THAT(record, HasSubstr("\"$os\":\"" + system + "\""));
+  EXPECT_THAT(record, HasSubstr("\"pk_app_platform\":\"" + system + "\""));
   for (const char* expected :
-       {"\"$app_id\":\"Velmora.downloader\"", "\"$app_version\":\"1.7.9\"", "\"$os\":\"Linux\"",
-        "\"pk_app_platform\":\"Linux\"", "\"pk_app_store\":\"setup.exe\"", "\"pk_dlapp_id\":\"Velmora\"",
+       {"\"$app_id\":\"Velmora.downloader\"", "\"$app_version\":\"1.7.9\"",
+        "\"pk_app_store\":\"setup.exe\"", "\"pk_dlapp_id\":\"Velmora\"",
         "\"pk_edition\":\"china\"", "\"pk_sdk\":\"WindowsCPP\"", "\"pk_sdk_version\":\"3.3.8\"",
         "\"pk_track_type\":\"Client\"", "\"$screen_width\":0", "\"$lib\":\"cpp\""})
     EXPECT_THAT(record, HasSubstr(expected));
