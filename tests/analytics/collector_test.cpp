@@ -12,6 +12,7 @@
 #include "analytics/sdk/record_store.h"
 #include "platform/child_process.h"
 #include "tests/analytics/analytics_test_support.h"
+#include "tests/support/spawned_child.h"
 #include "tools/collector/collector_core.h"
 #include "tools/collector/collector_server.h"
 #include "utils/text.h"
@@ -50,55 +51,46 @@ TEST(CollectorDecoding, BrokenPostsAreNamedAndAnsweredWith400) {
   EXPECT_TRUE(server.Records().empty());
 }
 
-std::wstring CollectorProgram() {
+std::string CollectorProgram() {
   const char* bin = std::getenv("VELMORA_BIN_DIR");
-  return Utils::Utf8ToWide(std::string(bin ? bin : ".") + "/collector" + ExeSuffix());
-}
-
-// Reads the child's output until `done` says so or the deadline passes.
-template <typename Done>
-std::string ReadUntil(Platform::ChildProcess& child, Done done, std::chrono::seconds limit) {
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  char buffer[512];
-  while (!done(output) && std::chrono::steady_clock::now() < deadline) {
-    const auto read = child.ReadOutput(buffer, sizeof(buffer), 100);
-    if (read.status == Platform::ChildProcess::ReadStatus::Data) output.append(buffer, read.bytes);
-    if (read.status == Platform::ChildProcess::ReadStatus::EndOfFile ||
-        read.status == Platform::ChildProcess::ReadStatus::Failed)
-      break;
-  }
-  return output;
+  return std::string(bin ? bin : ".") + "/collector" + ExeSuffix();
 }
 
 TEST(CollectorProgram, HelpDescribesTheOptions) {
   Platform::ChildProcess child;
-  ASSERT_TRUE(child.Start(L"\"" + CollectorProgram() + L"\" --help"));
-  const std::string help = ReadUntil(child, [](const std::string&) { return false; }, std::chrono::seconds(30));
+  ASSERT_TRUE(child.Start(L"\"" + Utils::Utf8ToWide(CollectorProgram()) + L"\" --help"));
+  std::string help;
+  char buffer[512];
+  for (int reads = 0; reads < 300; ++reads) {  // at most 30 s
+    const auto read = child.ReadOutput(buffer, sizeof(buffer), 100);
+    if (read.status == Platform::ChildProcess::ReadStatus::Data) help.append(buffer, read.bytes);
+    if (read.status == Platform::ChildProcess::ReadStatus::EndOfFile ||
+        read.status == Platform::ChildProcess::ReadStatus::Failed)
+      break;
+  }
   EXPECT_EQ(child.WaitForExit(), 0u);
   for (const char* option : {"--port", "--output", "--status", "--path", "--exit-after", "127.0.0.1"})
     EXPECT_THAT(help, testing::HasSubstr(option));
 }
 
+// A failed step ends the case early; the child's destructor then stops the
+// collector, which would otherwise wait for records forever.
 TEST(CollectorProgram, PrintsItsPortAndAppendsEachRecordAsOneLine) {
   analytics_test::TempFolder folder;
   const std::string output = (folder.Path() / "records.jsonl").string();
-  Platform::ChildProcess child;
-  ASSERT_TRUE(child.Start(L"\"" + CollectorProgram() + L"\" --port 0 --exit-after 3 --output \"" +
-                          Utils::Utf8ToWide(output) + L"\""));
-  const std::string banner = ReadUntil(
-      child, [](const std::string& text) { return text.find('\n') != std::string::npos; }, std::chrono::seconds(30));
+  SpawnedChild child(CollectorProgram(), {"--port", "0", "--exit-after", "3", "--output", output});
+  ASSERT_TRUE(child.Started());
+  const std::string banner = child.ReadLine(std::chrono::seconds(30));
   const std::string prefix = "listening on http://127.0.0.1:";
   ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
-  const std::string url = banner.substr(13, banner.find('\n') - 13);
+  const std::string url = banner.substr(13);
 
   analytics_sdk::RecordStore store(url, folder.Slash());
   store.Add(R"({"n":1})");
   store.Add(R"({"s":"a b\n"})");
   store.Add(R"({"n":3})");
-  EXPECT_TRUE(store.FlushAll());
-  ReadUntil(child, [](const std::string&) { return false; }, std::chrono::seconds(30));  // to end of output
-  EXPECT_EQ(child.WaitForExit(), 0u);
+  ASSERT_TRUE(store.FlushAll());
+  EXPECT_EQ(child.Wait(), 0);
   EXPECT_EQ(analytics_test::ReadFile(output), "{\"n\":1}\n{\"s\":\"a b\\n\"}\n{\"n\":3}\n");
 }
 
