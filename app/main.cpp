@@ -1,7 +1,6 @@
 // velmora-setup: the installer's process entry. Without options it shows
 // the installer window; with -silent it installs without one; -help and
 // -version answer at once, before anything else starts.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +37,7 @@ void OnCrash() {
 // A hidden option for the crash-hook tests: "-crashfortest=segv|abort|terminate".
 void CrashForTest(const std::wstring& how) {
   if (how == L"segv") {
-    // The signal a bad pointer raises, without undefined behaviour the
-    // sanitizer builds would stop at first.
-    std::raise(SIGSEGV);
+    Platform::RaiseAccessFault();
   } else if (how == L"abort") {
     std::abort();
   } else if (how == L"terminate") {

@@ -50,4 +50,9 @@ void InstallCrashHook(CrashHandler onCrash) {
   std::set_terminate(&OnTerminate);
 }
 
+void RaiseAccessFault() {
+  raise(SIGSEGV);
+  std::abort();  // only if the signal is blocked or ignored
+}
+
 }  // namespace Platform

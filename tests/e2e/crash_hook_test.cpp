@@ -1,6 +1,7 @@
 // The crash hook of velmora-setup: a process made to crash (by a hidden
 // test option) sends its two crash reports to the collector and still
-// dies by its signal.
+// ends as the crash would have ended it (POSIX: by its signal; Windows:
+// with the exception's status, or 3 after an abort).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,9 +17,7 @@ namespace {
 
 class CrashHookTest : public InstallSandbox {};
 
-TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
-  SKIP_ON_WINDOWS("the expectations are POSIX signals; the Windows crash path (the unhandled-exception "
-                  "filter) ends with exception statuses and is not covered here yet");
+TEST_F(CrashHookTest, CrashReportsThenEndsAsTheCrashWould) {
   // Under the sanitizers the child's faults must reach its own hook, not the sanitizer's, and
   // the hook's reports (not async-signal-safe: a known limit) are not a finding.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -27,19 +26,24 @@ TEST_F(CrashHookTest, CrashReportsThenDiesByItsSignal) {
   const char* threadSanitizer = std::getenv("TSAN_OPTIONS");
   const std::string threadOptions = std::string(threadSanitizer ? threadSanitizer : "") + ":handle_segv=0:report_signal_unsafe=0";
   EnvOverride childThreadSanitizer("TSAN_OPTIONS", threadOptions.c_str());
+  const auto bySignal = [](int signalNumber) { return Platform::kAbnormalEndFirst + static_cast<unsigned>(signalNumber); };
+  constexpr unsigned kAccessViolation = 0xC0000005u, kAbortExitCode = 3u;
   struct Case {
     const wchar_t* how;
-    int signalNumber;
+    unsigned exitCode;
   };
-  for (const Case& c : {Case{L"segv", SIGSEGV}, Case{L"abort", SIGABRT}, Case{L"terminate", SIGABRT}}) {
+  const bool windows = TargetIsWindows();
+  for (const Case& c : {Case{L"segv", windows ? kAccessViolation : bySignal(SIGSEGV)},
+                        Case{L"abort", windows ? kAbortExitCode : bySignal(SIGABRT)},
+                        Case{L"terminate", windows ? kAbortExitCode : bySignal(SIGABRT)}}) {
     SCOPED_TRACE(std::string(c.how, c.how + std::wcslen(c.how)));
     collector::CollectorServer collector;
     ASSERT_TRUE(collector.Start());
     const std::string url = collector.Url();
     Platform::ChildProcess setup;
-    ASSERT_TRUE(setup.Start(L"\"" + Wide(BinDir() + "/velmora-setup") + L"\" -crashfortest=" + c.how +
+    ASSERT_TRUE(setup.Start(L"\"" + Wide(BinDir() + "/velmora-setup" + ExeSuffix()) + L"\" -crashfortest=" + c.how +
                             L" -analyticsurl=" + std::wstring(url.begin(), url.end())));
-    EXPECT_EQ(setup.WaitForExit(), Platform::kAbnormalEndFirst + static_cast<unsigned>(c.signalNumber));
+    EXPECT_EQ(setup.WaitForExit(), c.exitCode);
     ASSERT_TRUE(collector.WaitForRecords(2, std::chrono::seconds(30)));
     bool task = false, crash = false;
     for (const std::string& record : collector.Records()) {
