@@ -1,12 +1,13 @@
 include(GoogleTest)
 
-# The bin folder as the test programs see it: under Wine the host's root is
+# Build folders as the test programs see them: under Wine the host's root is
 # drive Z:.
 if(CMAKE_CROSSCOMPILING AND WIN32)
-  set(VELMORA_TEST_BIN_DIR "Z:${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  set(VELMORA_TEST_HOST_ROOT "Z:")
 else()
-  set(VELMORA_TEST_BIN_DIR "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  set(VELMORA_TEST_HOST_ROOT "")
 endif()
+set(VELMORA_TEST_BIN_DIR "${VELMORA_TEST_HOST_ROOT}${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 
 # velmora_add_test(NAME <name> LABEL <unit|integration|e2e|fuzz-smoke>
 #                  SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>]

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "platform/module_resources.h"
+#include "platform/paths.h"
 #include "skin_test_support.h"
 #include "skinui/skin_archive.h"
 #include "skinui/skin_image.h"
 #include "skinui/skin_resources.h"
-#include "tests/support/target_platform.h"
 
 namespace SkinUI {
 namespace {
@@ -140,17 +140,16 @@ TEST(SkinArchive, WindowPreparationOpensTheResourceArchiveNamedByTheWindow) {
   CSkinResources::Reset();
 }
 
-// Reads through an archive file built with 7zz, and from the disk.
+// Reads through the build's fixture archive "reads.7z", and from the disk
+// (the same files, written here).
 class SkinFileReads : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
     const auto content = dir_.Path() / "content";
     SkinTest::WriteFile(content / "exact.xml", std::string(kMaxSkinFileSize, '<'));
     SkinTest::WriteFile(content / "over.xml", std::string(kMaxSkinFileSize + 1, '<'));
     SkinTest::WriteFile(content / "empty.xml", "");
     SkinTest::WriteFile(content / "small.xml", "<Window/>");
-    ASSERT_TRUE(SkinTest::Make7z(content, dir_.Path() / "skin.7z"));
     CSkinResources::Reset();
   }
   void TearDown() override { CSkinResources::Reset(); }
@@ -167,8 +166,8 @@ class SkinFileReads : public ::testing::Test {
 };
 
 TEST_F(SkinFileReads, ArchiveModeGivesEachErrorText) {
-  CSkinResources::SetResourceDirectory(dir_.WidePath());
-  CSkinResources::SetArchiveFile(L"skin.7z", true);
+  CSkinResources::SetResourceDirectory(SkinTest::FixtureArchiveFolder());
+  CSkinResources::SetArchiveFile(L"reads.7z", true);
   size_t size = 0;
   EXPECT_EQ(Read(L"exact.xml", &size), L"ok");  // the limit is inclusive
   EXPECT_EQ(size, kMaxSkinFileSize);
@@ -182,8 +181,8 @@ TEST_F(SkinFileReads, ArchiveModeGivesEachErrorText) {
 }
 
 TEST_F(SkinFileReads, ArchiveNotKeptIsOpenedForEachRead) {
-  CSkinResources::SetResourceDirectory(dir_.WidePath());
-  CSkinResources::SetArchiveFile(L"skin.7z", false);
+  CSkinResources::SetResourceDirectory(SkinTest::FixtureArchiveFolder());
+  CSkinResources::SetArchiveFile(L"reads.7z", false);
   EXPECT_EQ(CSkinResources::KeptArchive(), nullptr);
   EXPECT_EQ(Read(L"small.xml"), L"ok");
 }

@@ -6,7 +6,6 @@
 #include "skinui/multi_language.h"
 #include "skinui/window_host.h"
 #include "skinui/language/language_table.h"
-#include "tests/support/target_platform.h"
 
 namespace Utils {
 namespace {
@@ -20,13 +19,12 @@ class LanguageTable : public ::testing::Test {
     SkinUI::ClearMultiLanguageTexts();
     CSkinResources::Reset();
   }
-  // An archive with a language table, opened and kept as the skin archive.
-  void UseArchiveWithTable(const std::string& json) {
-    SkinTest::WriteFile(dir_.Path() / "content" / "language.json", json);
-    ASSERT_TRUE(SkinTest::Make7z(dir_.Path() / "content", dir_.Path() / "skin.7z"));
+  // A fixture archive holding only "language.json" (tests/skinui/fixtures/<name>),
+  // opened and kept as the skin archive.
+  static void UseArchiveWithTable(const std::wstring& name) {
     CSkinResources::Reset();
-    CSkinResources::SetResourceDirectory(dir_.WidePath());
-    CSkinResources::SetArchiveFile(L"skin.7z", true);
+    CSkinResources::SetResourceDirectory(SkinTest::FixtureArchiveFolder());
+    CSkinResources::SetArchiveFile(name + L".7z", true);
   }
   SkinTest::TempDir dir_;
 };
@@ -41,11 +39,10 @@ TEST_F(LanguageTable, ThisSkinHasNoTableSoNothingIsLoaded) {
   EXPECT_EQ(LoadLanguageTable(5, L"de-DE"), 0);  // no archive at all
 }
 
+// The table: 104 in en-US and ja-JP, an entry with a text id, one with a
+// number for its text, and an entry that is no object.
 TEST_F(LanguageTable, FillsTheStringTableForTheChosenLocale) {
-  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
-  UseArchiveWithTable(
-      "[{\"id\":104,\"en-US\":\"Not enough space\",\"ja-JP\":\"\xE5\xAE\xB9\xE9\x87\x8F\xE4\xB8\x8D\xE8\xB6\xB3\"},"
-      "{\"id\":\"bad\",\"ja-JP\":\"skipped\"},{\"id\":7,\"ja-JP\":42},17]");
+  UseArchiveWithTable(L"language-table");
   EXPECT_EQ(LoadLanguageTable(0, L"ja-JP"), 9);
   ASSERT_TRUE(MultiLanguageText(104));
   EXPECT_EQ(*MultiLanguageText(104), L"容量不足");
@@ -57,9 +54,9 @@ TEST_F(LanguageTable, FillsTheStringTableForTheChosenLocale) {
   EXPECT_EQ(LoadLanguageTable(99, L""), 0);      // a default outside the table gives 0
 }
 
+// The table: 1 in en-US ("one") and zh-TW.
 TEST_F(LanguageTable, ConfiguredLanguageComesFromConfigIni) {
-  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
-  UseArchiveWithTable("[{\"id\":1,\"en-US\":\"one\",\"zh-TW\":\"\xE4\xB8\x80\"}]");
+  UseArchiveWithTable(L"language-config");
   SkinTest::WriteFile(dir_.Path() / "install" / "config.ini", "[Install]\nLanguage=zh-TW\n");
   SkinTest::WriteFile(dir_.Path() / "other" / "config.ini", "[Install]\nPath=x\n");
   SkinUI::CWindowHostUI host;
@@ -73,9 +70,8 @@ TEST_F(LanguageTable, ConfiguredLanguageComesFromConfigIni) {
 }
 
 TEST_F(LanguageTable, EmptyOrBrokenTablesChangeNothing) {
-  SKIP_ON_WINDOWS("builds its fixture archive by running the host's 7zz through a POSIX shell");
   SkinUI::SetMultiLanguageText(104, L"kept");
-  UseArchiveWithTable("{ not json");
+  UseArchiveWithTable(L"language-broken");  // "{ not json"
   EXPECT_EQ(LoadLanguageTable(1, L""), 1);
   EXPECT_EQ(*MultiLanguageText(104), L"kept");
 }

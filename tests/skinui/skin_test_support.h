@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,12 +31,10 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 
 inline std::string ReadFile(const std::filesystem::path& path) { return ScratchFolder::Read(path); }
 
-// Packs the files under `folder` into `archive` the way the build does.
-inline bool Make7z(const std::filesystem::path& folder, const std::filesystem::path& archive) {
-  const std::string command = "cd '" + folder.string() + "' && 7zz a -t7z -m0=lzma2 -md=1m -ms=on -bso0 -bsp0 '" +
-                              archive.string() + "' . >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
+// The folder of the fixture archives packed by the build: "reads.7z" (the
+// size-limit files exact.xml, over.xml, empty.xml, small.xml) and one per
+// folder under tests/skinui/fixtures ("language-table.7z", ...).
+inline std::wstring FixtureArchiveFolder() { return std::filesystem::path(VELMORA_SKIN_FIXTURE_DIR).wstring(); }
 
 // The process's resource state back to "no archive", then the embedded one opened.
 inline void UseEmbeddedArchive() {
