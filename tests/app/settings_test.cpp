@@ -184,15 +184,23 @@ TEST(InstallerSettings, WindowsVersionNames) {
 }
 
 TEST(InstallerSettings, ProcessRecordAndOsName) {
-  SKIP_ON_WINDOWS("expects the Linux probes' answers (OS name \"Linux\", a process name without \".exe\")");
   InstallerSettings& settings = Settings();
   EXPECT_EQ(&settings, &Settings());
-  EXPECT_EQ(settings.installerFileName, L"settings_test");  // the running executable's name
+  // The running executable's name.
+  EXPECT_EQ(settings.installerFileName, TargetIsWindows() ? L"settings_test.exe" : L"settings_test");
   std::wstring family;
   std::wstring version;
   OsVersionName(family, version);
-  EXPECT_EQ(family, L"Linux");
-  EXPECT_EQ(version, Platform::KernelRelease());
+  if (!TargetIsWindows()) {
+    EXPECT_EQ(family, L"Linux");
+    EXPECT_EQ(version, Platform::KernelRelease());
+    return;
+  }
+  EXPECT_EQ(family, L"Windows");
+  const Platform::OsVersionNumbers numbers = Platform::QueryWindowsVersion();
+  ASSERT_TRUE(numbers.available);
+  EXPECT_EQ(version, WindowsVersionName(numbers.major, numbers.minor, numbers.build & 0xFFFFu, numbers.server2003R2));
+  EXPECT_NE(version, L"XP-");
 }
 
 }  // namespace

@@ -41,8 +41,23 @@ TEST(KnownFolders, FollowTheDocumentedMapping) {
             Platform::IsProcessUserAdmin() ? L"/opt" : L"/data");
 }
 
+// Windows asks the shell: every folder is there, absolute, without a
+// trailing separator, and the per-user ones differ.
+TEST(KnownFolders, ComeFromTheShellOnWindows) {
+  if (!TargetIsWindows()) GTEST_SKIP() << "the Windows shell's folders";
+  for (KnownFolder which : {KnownFolder::AppData, KnownFolder::LocalAppData, KnownFolder::ProgramFilesX86,
+                            KnownFolder::CommonDocuments, KnownFolder::Temp}) {
+    const std::wstring path = Platform::KnownFolderPath(which);
+    SCOPED_TRACE(fs::path(path).string());
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_EQ(path.substr(1, 2), L":\\");
+    EXPECT_NE(path.back(), L'\\');
+    EXPECT_TRUE(Platform::DirectoryExists(path));
+  }
+  EXPECT_NE(Platform::KnownFolderPath(KnownFolder::AppData), Platform::KnownFolderPath(KnownFolder::LocalAppData));
+}
+
 TEST(FileSystem, CopyKeepsBytesAndModeAndRefusesItself) {
-  SKIP_ON_WINDOWS("POSIX mode bits do not exist on Windows");
   ScratchFolder folder;
   const fs::path source = folder.Write("tool", std::string("\x7F" "ELF\0payload", 11));
   fs::permissions(source, fs::perms::owner_all);
@@ -50,7 +65,9 @@ TEST(FileSystem, CopyKeepsBytesAndModeAndRefusesItself) {
   folder.Write("copy", "older and longer content");
   ASSERT_TRUE(Platform::CopyOneFile(source.wstring(), target.wstring()));
   EXPECT_EQ(ScratchFolder::Read(target), ScratchFolder::Read(source));
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  if (!TargetIsWindows()) {  // no mode bits there
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  }
   EXPECT_FALSE(Platform::CopyOneFile(source.wstring(), source.wstring()));
   EXPECT_EQ(Platform::FileSize(source.wstring()), 11);
   EXPECT_FALSE(Platform::CopyOneFile((folder / "missing").wstring(), target.wstring()));
@@ -132,11 +149,14 @@ TEST(ProcessLookup, FindsTheRunningTestByNameInAnyCase) {
 }
 
 TEST(Accounts, SessionUserAndAdministrators) {
-  SKIP_ON_WINDOWS("the account names are the POSIX ones (root, sudo group)");
   std::wstring user;
   ASSERT_TRUE(Platform::ConsoleUserName(user));
   EXPECT_FALSE(user.empty());
-  EXPECT_TRUE(Platform::IsAccountAdmin(L"root"));
+  // Windows has no account that is an administrator everywhere (and Wine
+  // reports every account as a plain user): only the refusals are checked.
+  if (!TargetIsWindows()) {
+    EXPECT_TRUE(Platform::IsAccountAdmin(L"root"));
+  }
   EXPECT_FALSE(Platform::IsAccountAdmin(L"no-such-user-9f3a"));
   EXPECT_FALSE(Platform::IsAccountAdmin(L""));
 }
@@ -149,12 +169,21 @@ TEST(Guid, RandomVersionFourWithTheStandardVariant) {
   EXPECT_FALSE(a.data1 == b.data1 && a.data2 == b.data2 && std::equal(a.data4, a.data4 + 8, b.data4));
 }
 
-TEST(OsVersion, LinuxNamesItsKernel) {
-  SKIP_ON_WINDOWS("names the Linux kernel");
-  EXPECT_FALSE(Platform::IsWindows());
-  EXPECT_EQ(Platform::OsFamilyName(), L"Linux");
+TEST(OsVersion, NamesTheRunningSystem) {
   EXPECT_FALSE(Platform::KernelRelease().empty());
-  EXPECT_FALSE(Platform::QueryWindowsVersion().available);
+  const Platform::OsVersionNumbers numbers = Platform::QueryWindowsVersion();
+  if (!TargetIsWindows()) {
+    EXPECT_FALSE(Platform::IsWindows());
+    EXPECT_EQ(Platform::OsFamilyName(), L"Linux");
+    EXPECT_FALSE(numbers.available);
+    return;
+  }
+  EXPECT_TRUE(Platform::IsWindows());
+  EXPECT_EQ(Platform::OsFamilyName(), L"Windows");
+  ASSERT_TRUE(numbers.available);
+  EXPECT_GE(numbers.major, 6u);  // Windows 7 or later
+  EXPECT_EQ(Platform::KernelRelease(), std::to_wstring(numbers.major) + L"." + std::to_wstring(numbers.minor) + L"." +
+                                           std::to_wstring(numbers.build));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "tests/support/env_override.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_folder.h"
@@ -68,10 +69,10 @@ TEST(NewGuidHex, LayoutWithLowercaseThirdPart) {
 }
 
 TEST(PelkoTempDir, CreatesThePrivateFolderOnceAndReusesIt) {
-  SKIP_ON_WINDOWS("TMPDIR is the POSIX temp variable; Windows takes GetTempPathW");
   ScratchFolder temp;
-  EnvOverride tmpdir("TMPDIR", temp.Path().string().c_str());
-  const std::wstring expected = (temp.Path() / "~PelkoTemp.92482B06FB471E17").wstring() + L"/";
+  // The system's temp folder comes from TMPDIR on POSIX and from TMP on Windows.
+  EnvOverride tmpdir(TargetIsWindows() ? "TMP" : "TMPDIR", temp.Path().string().c_str());
+  const std::wstring expected = (temp.Path() / "~PelkoTemp.92482B06FB471E17").wstring() + Platform::kPathSeparator;
   EXPECT_EQ(Utils::PelkoTempDir(), expected);
   wchar_t buffer[Utils::kMaxPathChars] = L"untouched";
   EXPECT_EQ(Utils::PelkoTempDir(buffer), 0);
