@@ -43,36 +43,47 @@ struct Outcome {
 
 class CommandLineTest : public InstallSandbox {
  protected:
-  // Runs velmora-setup with `args` and `environment` ("NAME=value" words for
-  // env), standard output and standard error each into its own file.
+  // Runs velmora-setup with `args` and `environment` ("NAME=value" words),
+  // standard output and standard error each into its own file, as a shell's
+  // redirections start it (the GUI-subsystem Windows program then writes to
+  // those handles).
   Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
     const std::string out = (Root() / "out.txt").string();
     const std::string err = (Root() / "err.txt").string();
-    // sh -c SCRIPT env OUT ERR [env options] velmora-setup ARGS: $0 is "env".
-    std::vector<std::string> words = {"-c", "out=$1; err=$2; shift 2; exec \"$0\" \"$@\" >\"$out\" 2>\"$err\"",
-                                      "env", out, err, "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
-                                      "VELMORA_DEBUG"};
-    words.insert(words.end(), environment.begin(), environment.end());
-    words.push_back(BinDir() + "/velmora-setup");
-    words.insert(words.end(), args.begin(), args.end());
-    SpawnedChild child("/bin/sh", words);
+    std::vector<std::unique_ptr<EnvOverride>> overrides;
+    for (const char* unset : {"DISPLAY", "WAYLAND_DISPLAY", "VELMORA_DEBUG"})
+      overrides.push_back(std::make_unique<EnvOverride>(unset, nullptr));
+    for (const std::string& word : environment) {
+      const size_t equals = word.find('=');
+      overrides.push_back(
+          std::make_unique<EnvOverride>(word.substr(0, equals).c_str(), word.substr(equals + 1).c_str()));
+    }
+    std::vector<std::string> words = args;
+    if (TargetIsWindows()) words.push_back("-requiresignedpackage=false");  // the demo package is unsigned
     Outcome outcome;
+    SpawnedChild child(BinDir() + "/velmora-setup" + ExeSuffix(), words, SpawnedChild::OutputFiles{out, err});
     EXPECT_TRUE(child.Started());
     outcome.exitCode = child.Wait();
+    while (!overrides.empty()) overrides.pop_back();  // newest first, so every value comes back
     outcome.out = Read(out);
     outcome.err = Read(err);
     return outcome;
   }
+  // The file's text with Windows' "\r\n" line ends read as "\n".
   static std::string Read(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    return text.str();
+    std::string content = text.str();
+    for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at))
+      content.erase(at, 1);
+    return content;
   }
   std::string Folder() const { return (Root() / "Programs/Velmora").string(); }
   // Each row installs as if for the first time.
   void ForgetInstallations() {
     std::filesystem::remove_all(Root() / "home/.config/velmora-registry");
+    ForgetUserRegistryKey(InstallationRecord::kRegistryKey);
     std::filesystem::remove_all(Folder());
   }
   static std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
@@ -81,7 +92,6 @@ class CommandLineTest : public InstallSandbox {
 };
 
 TEST_F(CommandLineTest, InvocationsGiveTheirExitCodeAndFirstWords) {
-  SKIP_ON_WINDOWS("the invocations run through /bin/sh, which splits and unsets their environment");
   RefusingPort refusing;
   ASSERT_NE(refusing.Port(), 0);
   const std::string port = std::to_string(refusing.Port());
@@ -98,14 +108,15 @@ TEST_F(CommandLineTest, InvocationsGiveTheirExitCodeAndFirstWords) {
     bool errIsOneLine;
   };
   const std::string helpStart = "Usage: velmora-setup [options]";
+  const std::string versionStart = std::string("velmora-setup 1.7.9 (") + (TargetIsWindows() ? "Windows " : "Linux ");
   const Case cases[] = {
       {{"--help"}, {}, 0, helpStart, "", true},
       {{"-help"}, {}, 0, helpStart, "", true},
       {{"-h"}, {}, 0, helpStart, "", true},
       {{"/?"}, {}, 0, helpStart, "", true},
       {{"-silent", "--help", url}, {}, 0, helpStart, "", true},
-      {{"-version"}, {}, 0, "velmora-setup 1.7.9 (Linux ", "", true},
-      {{"--version"}, {}, 0, "velmora-setup 1.7.9 (Linux ", "", true},
+      {{"-version"}, {}, 0, versionStart, "", true},
+      {{"--version"}, {}, 0, versionStart, "", true},
       {{"-silent", url, folder}, {}, 0, "1001\t1\t\n", "", true},
       {{"-silent", url, folder, "-fooo"}, {}, 0, "1001\t1\t\n", "velmora-setup: unknown option -fooo; see --help\n",
        true},

@@ -15,6 +15,14 @@ class SpawnedChild {
 
   // Starts `program` with `args` (each passed as one argument, quoted as needed).
   SpawnedChild(const std::string& program, const std::vector<std::string>& args, Errors errors = Errors::Inherit);
+  // The same with standard output and standard error going into the files
+  // `out` and `err` (created or emptied), as a shell's redirections do;
+  // ReadLine then has nothing to read.
+  struct OutputFiles {
+    std::string out;
+    std::string err;
+  };
+  SpawnedChild(const std::string& program, const std::vector<std::string>& args, const OutputFiles& files);
   ~SpawnedChild();
   SpawnedChild(const SpawnedChild&) = delete;
   SpawnedChild& operator=(const SpawnedChild&) = delete;

@@ -14,7 +14,7 @@ extern char** environ;
 
 class SpawnedChild::Impl {
  public:
-  Impl(const std::string& program, const std::vector<std::string>& args, Errors errors) {
+  Impl(const std::string& program, const std::vector<std::string>& args, Errors errors, const OutputFiles* files) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
@@ -26,8 +26,13 @@ class SpawnedChild::Impl {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (errors == Errors::JoinOutput) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    if (files != nullptr) {
+      posix_spawn_file_actions_addopen(&actions, 1, files->out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 2, files->err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      if (errors == Errors::JoinOutput) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    }
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -93,7 +98,9 @@ class SpawnedChild::Impl {
 };
 
 SpawnedChild::SpawnedChild(const std::string& program, const std::vector<std::string>& args, Errors errors)
-    : impl_(std::make_unique<Impl>(program, args, errors)) {}
+    : impl_(std::make_unique<Impl>(program, args, errors, nullptr)) {}
+SpawnedChild::SpawnedChild(const std::string& program, const std::vector<std::string>& args, const OutputFiles& files)
+    : impl_(std::make_unique<Impl>(program, args, Errors::Inherit, &files)) {}
 SpawnedChild::~SpawnedChild() = default;
 bool SpawnedChild::Started() const { return impl_->Started(); }
 std::string SpawnedChild::ReadLine(std::chrono::milliseconds timeout) { return impl_->ReadLine(timeout); }

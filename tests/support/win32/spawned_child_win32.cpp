@@ -23,24 +23,37 @@ void CloseOne(HANDLE& handle) {
   handle = nullptr;
 }
 
+// A file created or emptied for the child to write; null when it cannot be.
+HANDLE OpenForChild(const std::string& path, SECURITY_ATTRIBUTES* inheritable) {
+  const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, inheritable,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
 }  // namespace
 
 class SpawnedChild::Impl {
  public:
-  Impl(const std::string& program, const std::vector<std::string>& args, Errors errors) {
+  Impl(const std::string& program, const std::vector<std::string>& args, Errors errors, const OutputFiles* files) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE childIn = nullptr, childOut = nullptr;
+    HANDLE childIn = nullptr, childOut = nullptr, childErr = nullptr;
     if (!::CreatePipe(&childIn, &stdin_, &inheritable, 0)) return;
-    if (!::CreatePipe(&stdout_, &childOut, &inheritable, 0)) {
+    ::SetHandleInformation(stdin_, HANDLE_FLAG_INHERIT, 0);
+    if (files != nullptr) {
+      childOut = OpenForChild(files->out, &inheritable);
+      childErr = OpenForChild(files->err, &inheritable);
+    } else if (::CreatePipe(&stdout_, &childOut, &inheritable, 0)) {
+      ::SetHandleInformation(stdout_, HANDLE_FLAG_INHERIT, 0);
+    }
+    if (childOut == nullptr || (files != nullptr && childErr == nullptr)) {
       CloseOne(childIn);
+      CloseOne(childOut);
+      CloseOne(childErr);
       CloseOne(stdin_);
       return;
     }
-    ::SetHandleInformation(stdin_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(stdout_, HANDLE_FLAG_INHERIT, 0);
     // Our own standard error may not be inheritable: the child gets a copy that is.
-    HANDLE childErr = nullptr;
-    if (errors == Errors::Inherit) {
+    if (files == nullptr && errors == Errors::Inherit) {
       const HANDLE ours = ::GetStdHandle(STD_ERROR_HANDLE);
       if (ours != nullptr && ours != INVALID_HANDLE_VALUE)
         ::DuplicateHandle(::GetCurrentProcess(), ours, ::GetCurrentProcess(), &childErr, 0, TRUE,
@@ -65,7 +78,7 @@ class SpawnedChild::Impl {
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdInput = childIn;
     startup.StartupInfo.hStdOutput = childOut;
-    startup.StartupInfo.hStdError = errors == Errors::JoinOutput ? childOut : childErr;
+    startup.StartupInfo.hStdError = files == nullptr && errors == Errors::JoinOutput ? childOut : childErr;
     if (listReady) startup.lpAttributeList = list;
     PROCESS_INFORMATION info{};
     const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
@@ -141,7 +154,9 @@ class SpawnedChild::Impl {
 };
 
 SpawnedChild::SpawnedChild(const std::string& program, const std::vector<std::string>& args, Errors errors)
-    : impl_(std::make_unique<Impl>(program, args, errors)) {}
+    : impl_(std::make_unique<Impl>(program, args, errors, nullptr)) {}
+SpawnedChild::SpawnedChild(const std::string& program, const std::vector<std::string>& args, const OutputFiles& files)
+    : impl_(std::make_unique<Impl>(program, args, Errors::Inherit, &files)) {}
 SpawnedChild::~SpawnedChild() = default;
 bool SpawnedChild::Started() const { return impl_->Started(); }
 std::string SpawnedChild::ReadLine(std::chrono::milliseconds timeout) { return impl_->ReadLine(timeout); }
