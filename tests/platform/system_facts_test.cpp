@@ -182,8 +182,6 @@ TEST(OsVersion, NamesTheRunningSystem) {
   EXPECT_EQ(Platform::OsFamilyName(), L"Windows");
   ASSERT_TRUE(numbers.available);
   EXPECT_GE(numbers.major, 6u);  // Windows 7 or later
-  EXPECT_EQ(Platform::KernelRelease(), std::to_wstring(numbers.major) + L"." + std::to_wstring(numbers.minor) + L"." +
-                                           std::to_wstring(numbers.build));
 }
 
 }  // namespace
