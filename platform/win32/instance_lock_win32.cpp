@@ -1,5 +1,5 @@
-// Named lock on Windows: a named mutex "D1A547DB89C0BC61_" + name. Whoever
-// creates it holds the lock; ERROR_ALREADY_EXISTS means another process
+// Named lock on Windows: a named mutex of the given name (the installer's
+// guard passes "D1A547DB89C0BC61_" + its name). Whoever creates it holds the lock; ERROR_ALREADY_EXISTS means another process
 // does. The system drops the mutex with the holder's last handle, however
 // the holder exits.
 #include <windows.h>
@@ -23,8 +23,7 @@ bool NamedLock::Held() const { return impl_->mutex_ != nullptr; }
 bool NamedLock::TryAcquire(const std::wstring& name) {
   if (impl_->mutex_ != nullptr) return true;
   if (name.empty()) return false;
-  const std::wstring fullName = L"D1A547DB89C0BC61_" + name;
-  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, fullName.c_str());
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return false;
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(mutex);

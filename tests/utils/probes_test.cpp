@@ -9,6 +9,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/target_platform.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
@@ -109,15 +110,20 @@ TEST(CreateDirectories, CreatesEveryLevelAndRespectsTheLimit) {
   EXPECT_FALSE(Utils::CreateDirectories(L""));
 }
 
+// The guard is the system's named lock "D1A547DB89C0BC61_<name>" (POSIX:
+// that lock file; Windows: that mutex), which other programs look for.
 TEST(InstanceLock, NameCarriesTheFixedPrefix) {
-  SKIP_ON_WINDOWS("looks for the POSIX lock file; Windows holds a named mutex");
   ScratchFolder runtime;
   EnvOverride runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string().c_str());
-  Utils::InstanceLock lock(L"Installer_Velmora");
+  Utils::InstanceLock lock(L"Installer_ProbeTest");
   EXPECT_FALSE(lock.Held());
   ASSERT_TRUE(lock.Acquire());
-  EXPECT_TRUE(fs::exists(runtime / "D1A547DB89C0BC61_Installer_Velmora.lock"));
-  Utils::InstanceLock second(L"Installer_Velmora");
+  if (TargetIsWindows()) {
+    EXPECT_TRUE(NamedMutexExists(L"D1A547DB89C0BC61_Installer_ProbeTest"));
+  } else {
+    EXPECT_TRUE(fs::exists(runtime / "D1A547DB89C0BC61_Installer_ProbeTest.lock"));
+  }
+  Utils::InstanceLock second(L"Installer_ProbeTest");
   EXPECT_FALSE(second.Acquire());
 }
 

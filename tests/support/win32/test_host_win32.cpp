@@ -7,3 +7,10 @@ bool RunningUnderWine() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
+
+bool NamedMutexExists(const std::wstring& name) {
+  const HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+  if (mutex == nullptr) return false;
+  ::CloseHandle(mutex);
+  return true;
+}
