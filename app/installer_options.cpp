@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/installer_settings.h"
+#include "flow/installer_settings.h"
 
 namespace {
 

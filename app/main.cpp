@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_reports.h"
-#include "app/installer_settings.h"
 #include "app/option_check.h"
 #include "app/silent_install.h"
 #include "app/usage_text.h"
 #include "app/window_run.h"
 #include "download/curl_global.h"
+#include "flow/installer_reports.h"
+#include "flow/installer_settings.h"
 #include "platform/console_output.h"
 #include "platform/crash_hook.h"
 #include "platform/debug_output.h"

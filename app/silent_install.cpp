@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/install_flow.h"
-#include "app/installation_record.h"
-#include "app/installer_settings.h"
 #include "app/silent_verdict.h"
 #include "app/stage_event_queue.h"
+#include "flow/install_flow.h"
+#include "flow/installation_record.h"
+#include "flow/installer_settings.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/install_flow.h"
+#include "flow/install_flow.h"
 #include "utils/log_observer.h"
 
 // Everything the line is made from.

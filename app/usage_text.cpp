@@ -1,8 +1,8 @@
 #include "app/usage_text.h"
 
-#include "app/installation_record.h"
 #include "app/installer_options.h"
-#include "app/installer_settings.h"
+#include "flow/installation_record.h"
+#include "flow/installer_settings.h"
 #include "install/download_installer.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/installer_reports.h"
+#include "flow/installer_reports.h"
 #include "platform/window_system.h"
 #include "skinui/window/window_shadow.h"
 #include "ui/main_wnd.h"

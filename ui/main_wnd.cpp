@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "app/installer_reports.h"
-#include "app/installer_settings.h"
 #include "download/downloader.h"
+#include "flow/installer_reports.h"
+#include "flow/installer_settings.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"
 #include "platform/folder_chooser.h"

@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "app/install_flow.h"
-#include "app/installation_record.h"
+#include "flow/install_flow.h"
+#include "flow/installation_record.h"
 #include "install/download_installer.h"
 #include "platform/window_messages.h"
 #include "ui/skin_frame.h"

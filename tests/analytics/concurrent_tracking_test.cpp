@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/installer_reports.h"
+#include "flow/installer_reports.h"
 #include "tests/analytics/tracker_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/installer_reports.h"
-#include "app/installer_settings.h"
+#include "flow/installer_reports.h"
+#include "flow/installer_settings.h"
 #include "tests/analytics/tracker_fixture.h"
 
 namespace {

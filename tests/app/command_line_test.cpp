@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/installer_options.h"
-#include "app/installer_settings.h"
 #include "app/option_check.h"
 #include "app/silent_verdict.h"
 #include "app/usage_text.h"
+#include "flow/installer_settings.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "app/installer_reports.h"
-#include "app/install_flow.h"
+#include "flow/install_flow.h"
+#include "flow/installer_reports.h"
 #include "tests/download/download_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_http_server.h"

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "app/installation_record.h"
+#include "flow/installation_record.h"
 #include "platform/child_process.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"

@@ -6,14 +6,14 @@
 #include <atomic>
 #include <fstream>
 
-#include "app/install_flow.h"
+#include "flow/install_flow.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/child_process.h"
 #include "platform/process_info.h"
-#include "tests/support/log_capture.h"
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "app/installer_reports.h"
-#include "app/install_flow.h"
-#include "app/installation_record.h"
+#include "flow/install_flow.h"
+#include "flow/installation_record.h"
+#include "flow/installer_reports.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/child_process.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/installation_record.h"
-#include "app/installer_settings.h"
 #include "download/downloader.h"
+#include "flow/installation_record.h"
+#include "flow/installer_settings.h"
 #include "platform/paths.h"
 #include "tests/support/env_override.h"
 #include "tests/support/scratch_folder.h"

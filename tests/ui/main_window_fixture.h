@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/installer_reports.h"
-#include "app/installer_settings.h"
+#include "flow/installer_reports.h"
+#include "flow/installer_settings.h"
 #include "platform/window_input_injection.h"
 #include "skinui/layouts/tab_layout.h"
 #include "tests/install/install_sandbox.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/installation_record.h"
+#include "flow/installation_record.h"
 #include "platform/child_process.h"
 #include "platform/registry_store.h"
 #include "skinui/controls/option.h"

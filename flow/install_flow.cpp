@@ -1,10 +1,10 @@
-#include "app/install_flow.h"
+#include "flow/install_flow.h"
 
 #include <cstdint>
 
-#include "app/installer_reports.h"
-#include "app/installer_settings.h"
 #include "download/downloader.h"
+#include "flow/installer_reports.h"
+#include "flow/installer_settings.h"
 #include "install/download_installer.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"

@@ -1,4 +1,4 @@
-#include "app/installer_settings.h"
+#include "flow/installer_settings.h"
 
 #include <charconv>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/installation_record.h"
+#include "flow/installation_record.h"
 #include "install/download_installer.h"
 #include "utils/stopwatch.h"
 

@@ -1,6 +1,6 @@
-#include "app/installation_record.h"
+#include "flow/installation_record.h"
 
-#include "app/installer_settings.h"
+#include "flow/installer_settings.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"

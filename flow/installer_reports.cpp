@@ -1,12 +1,12 @@
 // The installer's four report functions over the published tracker. A report
 // made while no tracker is published is dropped.
-#include "app/installer_reports.h"
+#include "flow/installer_reports.h"
 
 #include <memory>
 #include <mutex>
 
 #include "analytics/analytics_tracker.h"
-#include "app/installer_settings.h"
+#include "flow/installer_settings.h"
 #include "utils/text.h"
 
 namespace {
