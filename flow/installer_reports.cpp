@@ -53,6 +53,20 @@ void Guarded(Report&& report) {
   }
 }
 
+// The steps every event report shares: the observer sees the call, then,
+// with a tracker, `track` sends the event with the call's A/B group.
+template <typename Track>
+void ReportEvent(const ReportCall& call, pelko::analytics::PkEventType type, Track&& track) {
+  Guarded([&] {
+    Observe(call);
+    auto tracker = ReportTarget();
+    if (!tracker) return;
+    PkContextProperties context;
+    AddAbGroup(context, call.properties, static_cast<int>(type));
+    track(*tracker, context);
+  });
+}
+
 }  // namespace
 
 void SetReportObserver(ReportObserver observer) {
@@ -62,45 +76,33 @@ void SetReportObserver(ReportObserver observer) {
 
 void ReportTask(const std::wstring& taskName, const std::wstring& reason, float elapsedSeconds,
                 const ReportProperties& properties) {
-  Guarded([&] {
-    Observe({ReportCall::Kind::Task, taskName, reason, elapsedSeconds, properties});
-    auto tracker = ReportTarget();
-    if (!tracker) return;
-    PkContextProperties context;
-    AddAbGroup(context, properties, static_cast<int>(pelko::analytics::PkEventType::Task));
-    pelko::analytics::PkEventTask event;
-    event.name = Utils::WideToUtf8(taskName);
-    event.reason = Utils::WideToUtf8(reason);
-    event.elapsed = std::make_shared<float>(elapsedSeconds);
-    tracker->trackTask(event, context);
-  });
+  ReportEvent({ReportCall::Kind::Task, taskName, reason, elapsedSeconds, properties},
+              pelko::analytics::PkEventType::Task, [&](auto& tracker, const PkContextProperties& context) {
+                pelko::analytics::PkEventTask event;
+                event.name = Utils::WideToUtf8(taskName);
+                event.reason = Utils::WideToUtf8(reason);
+                event.elapsed = std::make_shared<float>(elapsedSeconds);
+                tracker.trackTask(event, context);
+              });
 }
 
 void ReportClick(const std::wstring& clickName, const ReportProperties& properties) {
-  Guarded([&] {
-    Observe({ReportCall::Kind::Click, clickName, L"", 0.0f, properties});
-    auto tracker = ReportTarget();
-    if (!tracker) return;
-    PkContextProperties context;
-    AddAbGroup(context, properties, static_cast<int>(pelko::analytics::PkEventType::Click));
-    pelko::analytics::PkEventClick event;
-    event.name = Utils::WideToUtf8(clickName);
-    event.clickType = pelko::analytics::PkClickType::Button;
-    tracker->trackClick(event, context);
-  });
+  ReportEvent({ReportCall::Kind::Click, clickName, L"", 0.0f, properties}, pelko::analytics::PkEventType::Click,
+              [&](auto& tracker, const PkContextProperties& context) {
+                pelko::analytics::PkEventClick event;
+                event.name = Utils::WideToUtf8(clickName);
+                event.clickType = pelko::analytics::PkClickType::Button;
+                tracker.trackClick(event, context);
+              });
 }
 
 void ReportView(const std::wstring& viewName, const ReportProperties& properties) {
-  Guarded([&] {
-    Observe({ReportCall::Kind::View, viewName, L"", 0.0f, properties});
-    auto tracker = ReportTarget();
-    if (!tracker) return;
-    PkContextProperties context;
-    AddAbGroup(context, properties, static_cast<int>(pelko::analytics::PkEventType::View));
-    pelko::analytics::PkEventView event;
-    event.name = Utils::WideToUtf8(viewName);
-    tracker->trackView(event, context);
-  });
+  ReportEvent({ReportCall::Kind::View, viewName, L"", 0.0f, properties}, pelko::analytics::PkEventType::View,
+              [&](auto& tracker, const PkContextProperties& context) {
+                pelko::analytics::PkEventView event;
+                event.name = Utils::WideToUtf8(viewName);
+                tracker.trackView(event, context);
+              });
 }
 
 void ReportCrash() {

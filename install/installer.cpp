@@ -4,8 +4,6 @@
 #include "install/install_codes.h"
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
-#include "platform/file_system.h"
-#include "platform/pinned_file.h"
 #include "utils/log.h"
 #include "utils/text.h"
 
@@ -72,10 +70,8 @@ void CInstaller::Run() {
     // The package path is handed over in double quotes (it is part of the command line).
     std::wstring path = package_;
     if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
-    pin = std::make_unique<Platform::PinnedFile>(path);
-    if (!pin->Held() || !trustCheck_(path)) {
-      pin.reset();
-      Platform::DeleteOneFile(path);
+    pin = PinIfTrusted(path, trustCheck_);
+    if (!pin) {
       Emit(IST_CODE_FAIL, kRefusedUnsigned, kPackageNotTrustedText);
       return;
     }

@@ -1,6 +1,7 @@
 #include "install/package_trust.h"
 
 #include "platform/code_signature.h"
+#include "platform/file_system.h"
 #include "utils/log.h"
 
 const wchar_t* const kPackagePublisher = L"PelkoSoft";
@@ -14,4 +15,12 @@ TrustCheck MakeTrustCheck(bool required) {
     LOG_LINE(L"signature of %s: %d", path.c_str(), static_cast<int>(verdict));
     return verdict == Platform::SignatureVerdict::Trusted || verdict == Platform::SignatureVerdict::NotChecked;
   };
+}
+
+std::unique_ptr<Platform::PinnedFile> PinIfTrusted(const std::wstring& path, const TrustCheck& check) {
+  auto pin = std::make_unique<Platform::PinnedFile>(path);
+  if (pin->Held() && check(path)) return pin;
+  pin.reset();  // unpinned first: Windows deletes no open file
+  Platform::DeleteOneFile(path);
+  return nullptr;
 }

@@ -4,7 +4,10 @@
 // convention for signed programs the check is absent.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/pinned_file.h"
 
 // The subject common name of the maker's code-signing certificate.
 extern const wchar_t* const kPackagePublisher;
@@ -18,3 +21,8 @@ using TrustCheck = std::function<bool(const std::wstring& path)>;
 
 // The publisher check when `required`, else none (an empty function).
 TrustCheck MakeTrustCheck(bool required);
+
+// Pins the program at `path` so it cannot be swapped, then asks `check`. The
+// pin, to be kept until the program has started; null when the program is
+// refused, which also deletes it.
+std::unique_ptr<Platform::PinnedFile> PinIfTrusted(const std::wstring& path, const TrustCheck& check);

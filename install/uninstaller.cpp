@@ -6,7 +6,6 @@
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
-#include "platform/pinned_file.h"
 #include "utils/text.h"
 
 using namespace InstallProtocol;
@@ -44,10 +43,8 @@ void CUninstaller::Run() {
   // The approved copy stays pinned until it has started.
   std::unique_ptr<Platform::PinnedFile> pin;
   if (trustCheck_) {
-    pin = std::make_unique<Platform::PinnedFile>(uninstaller_);
-    if (!pin->Held() || !trustCheck_(uninstaller_)) {
-      pin.reset();
-      Platform::DeleteOneFile(uninstaller_);
+    pin = PinIfTrusted(uninstaller_, trustCheck_);
+    if (!pin) {
       Emit(UNIST_CODE_FAIL, kRefusedUnsigned, kUninstallerNotTrustedText);
       return;
     }

@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_backend_state.h"
 #include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/x11_window_extras.h"
+#include "platform/window/default_handling.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 
@@ -705,24 +706,9 @@ bool PostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr
 void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, static_cast<uintptr_t>(exitCode), 0); }
 
 intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t /*lParam*/) {
-  switch (message) {
-    case WM_CLOSE:
-      DestroyNativeWindow(window);
-      return 0;
-    case WM_PAINT:
-      TakeDirtyRect(window);
-      return 0;
-    case WM_NCHITTEST:
-      return HTCLIENT;
-    case WM_SYSCOMMAND:
-      if (wParam == SC_CLOSE) PostMessage(window, WM_CLOSE);
-      else if (wParam == SC_MINIMIZE) MinimizeWindow(window);
-      else if (wParam == SC_MAXIMIZE) MaximizeWindow(window);
-      else if (wParam == SC_RESTORE) RestoreWindow(window);
-      return 0;
-    default:
-      return 0;
-  }
+  intptr_t result = 0;
+  HandleCommonDefault(window, message, wParam, result);  // nothing else has a default here
+  return result;
 }
 
 void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {

@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/window/default_handling.h"
 #include "platform/window_system.h"
 
 namespace Platform {
@@ -683,25 +684,8 @@ bool PostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr
 void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, static_cast<uintptr_t>(exitCode), 0); }
 
 intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  switch (message) {
-    case WM_CLOSE:
-      DestroyNativeWindow(window);
-      return 0;
-    case WM_PAINT:
-      TakeDirtyRect(window);
-      return 0;
-    case WM_NCHITTEST:
-      return HTCLIENT;
-    case WM_SYSCOMMAND:
-      if (wParam == SC_CLOSE) PostMessage(window, WM_CLOSE);
-      else if (wParam == SC_MINIMIZE) MinimizeWindow(window);
-      else if (wParam == SC_MAXIMIZE) MaximizeWindow(window);
-      else if (wParam == SC_RESTORE) RestoreWindow(window);
-      else break;  // moving, sizing, the menu: the system's own
-      return 0;
-    default:
-      break;
-  }
+  intptr_t result = 0;
+  if (HandleCommonDefault(window, message, wParam, result)) return result;
   // The system's default, with its own parameters, for a message it sent us.
   auto& stack = InFlightStack();
   if (!stack.empty()) {
