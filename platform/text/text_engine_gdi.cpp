@@ -141,23 +141,29 @@ void WrapParagraph(Engine& engine, const FontSpec& font, const std::wstring& tex
       while (end < text.size() && text[end] != L' ' && !IsWide(text[end])) ++end;
     }
     const std::wstring unit = text.substr(i, end - i);
-    if (!line.empty() && WidthLocked(engine, font, line + unit) > maxWidth) {
+    i = end;
+    // Extents only grow as characters are added: a unit that fits goes whole.
+    if (!line.empty()) {
+      if (WidthLocked(engine, font, line + unit) <= maxWidth) {
+        line += unit;
+        continue;
+      }
       while (!line.empty() && line.back() == L' ') line.pop_back();
       lines.push_back(line);
       line.clear();
-      if (unit == L" ") {
-        i = end;
-        continue;
-      }
+      if (unit == L" ") continue;
     }
-    for (wchar_t c : unit) {
+    if (WidthLocked(engine, font, unit) <= maxWidth) {
+      line = unit;
+      continue;
+    }
+    for (wchar_t c : unit) {  // an over-long word, between characters
       if (!line.empty() && WidthLocked(engine, font, line + c) > maxWidth) {
         lines.push_back(line);
         line.clear();
       }
       line += c;
     }
-    i = end;
   }
   lines.push_back(line);
 }

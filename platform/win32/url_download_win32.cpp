@@ -12,6 +12,8 @@
 namespace Platform {
 namespace {
 
+bool IsHttps(LPCWSTR address) { return address != nullptr && ::_wcsnicmp(address, L"https://", 8) == 0; }
+
 // Lives on the caller's stack for the length of the blocking call, so
 // reference counting has nothing to free.
 class BindStatusForwarder : public IBindStatusCallback {
@@ -45,8 +47,6 @@ class BindStatusForwarder : public IBindStatusCallback {
   HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return E_NOTIMPL; }
 
  private:
-  static bool IsHttps(LPCWSTR address) { return address != nullptr && ::_wcsnicmp(address, L"https://", 8) == 0; }
-
   UrlDownloadStatus* status_;
   bool secureOnly_;
 };
@@ -54,7 +54,7 @@ class BindStatusForwarder : public IBindStatusCallback {
 }  // namespace
 
 UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
-  BindStatusForwarder forwarder(status, ::_wcsnicmp(address.c_str(), L"https://", 8) == 0);
+  BindStatusForwarder forwarder(status, IsHttps(address.c_str()));
   return ::URLDownloadToFileW(nullptr, address.c_str(), path.c_str(), 0, &forwarder);
 }
 

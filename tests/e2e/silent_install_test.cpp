@@ -177,8 +177,8 @@ TEST_F(SilentInstallTest, InterruptDuringThePackageWaitsForItAndRecordsTheInstal
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     std::filesystem::remove(release);
-    SpawnedChild child("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", Setup(), "-silent", UrlArg(), FolderArg(),
-                                   "-instcmd=-demoscript=" + held});
+    SpawnedChild child(Setup(), {"-silent", UrlArg(), FolderArg(), "-instcmd=-demoscript=" + held},
+                       SpawnedChild::Errors::JoinOutput);
     ASSERT_TRUE(child.Started());
     std::vector<std::string> lines;
     auto readUntil = [&](const std::string& prefix) {
@@ -199,10 +199,9 @@ TEST_F(SilentInstallTest, InterruptDuringThePackageWaitsForItAndRecordsTheInstal
     EXPECT_EQ(lines.back(), "2003\t0\t");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "velmora-setup: interrupted"), 0);
   }
-  const std::string folder = (Root() / "Programs/Velmora").string();
-  EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(folder));
-  EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
-  EXPECT_FALSE(std::filesystem::exists(Root() / "Programs/Velmora/__Package_Velmora.exe"));
+  EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(Folder()));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Velmora.exe"));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "__Package_Velmora.exe"));
 }
 
 TEST_F(SilentInstallTest, RefusedStartsSayWhyAndExitWithOne) {

@@ -14,6 +14,7 @@
 #include "install/install_codes.h"
 #include "platform/child_process.h"
 #include "platform/known_folders.h"
+#include "platform/paths.h"
 #include "platform/private_profile.h"
 #include "platform/registry_store.h"
 #include "tests/install/install_sandbox.h"
@@ -86,12 +87,12 @@ TEST_F(InstallFlowTest, SuccessWritesTheRecordsAndSendsTheReports) {
   ASSERT_EQ(Attempt(record, Folder(), recorder), InstallFlow::Outcome::Succeeded);
 
   EXPECT_EQ(RegistryValue(L"InstallPath"), Folder());
-  EXPECT_EQ(RegistryValue(L"UnInstallEp"), InFolder(Folder(), L"uninst.ep"));
-  const std::wstring setIni = InFolder(Folder(), L"set.ini");
+  EXPECT_EQ(RegistryValue(L"UnInstallEp"), Platform::JoinPath(Folder(), L"uninst.ep"));
+  const std::wstring setIni = Platform::JoinPath(Folder(), L"set.ini");
   EXPECT_EQ(Platform::GetProfileString(L"Install", L"AppName", L"", setIni), L"Velmora");
   EXPECT_EQ(Platform::GetProfileString(L"Install", L"DeviceID", L"", setIni).size(), 32u);
   EXPECT_FALSE(Platform::GetProfileString(L"Install", L"APPStore", L"", setIni).empty());
-  const std::wstring analyticsIni = InFolder(AppData(), Native(L"PelkoData/Velmora/DODevuzorOduvarida.ini"));
+  const std::wstring analyticsIni = Platform::JoinPath(AppData(), Platform::WithPlatformSeparators(L"PelkoData/Velmora/DODevuzorOduvarida.ini"));
   EXPECT_EQ(Platform::GetProfileString(L"Install", L"DODevuzorOduvaridaIni", L"", setIni), analyticsIni);
   EXPECT_EQ(Platform::GetProfileString(L"Init", L"UpdateTime", L"", analyticsIni).size(), 19u);
 
@@ -157,7 +158,7 @@ TEST_F(InstallFlowTest, IsOverrideFalseKeepsTheOldVersionExactly) {
     InstallationRecord first;
     StageRecorder install;
     ASSERT_EQ(Attempt(first, Folder(), install), InstallFlow::Outcome::Succeeded);
-    if (!value.empty()) Platform::WriteProfileString(L"Uninstall", L"IsOverride", value, InFolder(Folder(), L"set.ini"));
+    if (!value.empty()) Platform::WriteProfileString(L"Uninstall", L"IsOverride", value, Platform::JoinPath(Folder(), L"set.ini"));
 
     InstallationRecord record;
     record.ReadInstallRecord();
@@ -223,7 +224,7 @@ TEST_F(InstallFlowTest, RecordGivesTheFoldersToInstallInto) {
   const std::wstring home =
       TargetIsWindows() ? Platform::KnownFolderPath(Platform::KnownFolder::ProgramFilesX86) : AppData();
   EXPECT_EQ(fallback.rfind(home, 0), 0u) << "the default must be a folder this user can create";
-  EXPECT_EQ(fallback.substr(fallback.size() - 8), Native(L"/Velmora"));
+  EXPECT_EQ(fallback.substr(fallback.size() - 8), Platform::WithPlatformSeparators(L"/Velmora"));
 
   struct Case {
     std::wstring typed, expected;
@@ -235,14 +236,14 @@ TEST_F(InstallFlowTest, RecordGivesTheFoldersToInstallInto) {
       {L"/apps/", L"/apps/Velmora"},
       {L"\\apps\\x", L"/apps/x/Velmora"},
   };
-  for (const Case& c : custom) EXPECT_EQ(record.GetCustomInstallPath(c.typed), Native(c.expected));
+  for (const Case& c : custom) EXPECT_EQ(record.GetCustomInstallPath(c.typed), Platform::WithPlatformSeparators(c.expected));
 
   // A record with only "InstallPath": the uninstaller is looked for in that folder.
   Platform::WriteUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath", Folder());
   std::filesystem::create_directories(Root() / "Programs/Velmora");
   record.ReadInstallRecord();
   EXPECT_TRUE(record.existingInstallation);
-  EXPECT_EQ(record.oldUninstaller, InFolder(Folder(), L"uninst.ep"));
+  EXPECT_EQ(record.oldUninstaller, Platform::JoinPath(Folder(), L"uninst.ep"));
   EXPECT_EQ(record.GetDefaultInstallPath(), fallback);  // its uninstaller is gone
   root_.Write("Programs/Velmora/uninst.ep", "x");
   EXPECT_EQ(record.GetDefaultInstallPath(), Folder());

@@ -33,17 +33,6 @@ inline std::string BinDir() {
 inline std::string DemoPackagePath() { return BinDir() + "/demo-package" + ExeSuffix(); }
 inline std::string DemoUninstallerPath() { return BinDir() + "/demo-uninstaller" + ExeSuffix(); }
 inline std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
-// `path` with '/' turned into the system's separator.
-inline std::wstring Native(std::wstring path) {
-  for (wchar_t& c : path)
-    if (c == L'/') c = Platform::kPathSeparator;
-  return path;
-}
-// `name` inside `folder`, joined with the system's separator.
-inline std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
-  return folder + Platform::kPathSeparator + name;
-}
-
 struct RecordedStage {
   int32_t code;
   double value;

@@ -10,6 +10,7 @@
 #include "install/install_codes.h"
 #include "install/installer.h"
 #include "platform/child_process.h"
+#include "platform/paths.h"
 #include "tests/install/install_sandbox.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(PackageRunnerTest, StandardPackageInstallsAndReportsItsLines) {
   EXPECT_EQ(recorder_.FoldedCodes(),
             (std::vector<int32_t>{2001, 2002, 3000, 3001, 3003, 3004, 3005, 2002, 2003}));
   EXPECT_EQ(recorder_.First(IST_CODE_INST_PATH).text, folder);
-  EXPECT_EQ(recorder_.First(IST_CODE_UNINST_EP).text, InFolder(folder, L"uninst.ep"));
+  EXPECT_EQ(recorder_.First(IST_CODE_UNINST_EP).text, Platform::JoinPath(folder, L"uninst.ep"));
   EXPECT_DOUBLE_EQ(recorder_.First(IST_CODE_SUCCESS).value, 0.0);
   EXPECT_TRUE(std::filesystem::exists(Root() / "Velmora/Velmora.exe"));
   EXPECT_TRUE(std::filesystem::exists(Root() / "Velmora/uninst.ep"));

@@ -25,6 +25,7 @@
 #include "platform/process_info.h"
 #include "tests/signatures/test_root_store_win32.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_host.h"
 
 namespace {
 

@@ -3,17 +3,9 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <vector>
-
 #include "platform/paths.h"
 
 namespace {
-
-std::vector<BYTE> ReadAll(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  Platform::ReadWholeFile(path, 1 << 20, bytes);
-  return std::vector<BYTE>(bytes.begin(), bytes.end());
-}
 
 // The local machine's root store: the one the chain engine trusts without
 // asking the user (the current user's would show a confirmation on Windows).
@@ -23,31 +15,25 @@ HCERTSTORE OpenRoots() {
 
 }  // namespace
 
-TrustedTestRoot::TrustedTestRoot(const std::wstring& derFile) : derFile_(derFile) {
-  const std::vector<BYTE> der = ReadAll(derFile);
+TrustedTestRoot::TrustedTestRoot(const std::wstring& derFile) {
+  Platform::ReadWholeFile(derFile, 1 << 20, der_);
   HCERTSTORE store = OpenRoots();
-  if (store == nullptr || der.empty()) return;
-  added_ = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
+  if (store == nullptr || der_.empty()) return;
+  added_ = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der_.data(), static_cast<DWORD>(der_.size()),
                                               CERT_STORE_ADD_REPLACE_EXISTING, nullptr) != FALSE;
   ::CertCloseStore(store, 0);
 }
 
 TrustedTestRoot::~TrustedTestRoot() {
   if (!added_) return;
-  const std::vector<BYTE> der = ReadAll(derFile_);
   HCERTSTORE store = OpenRoots();
   if (store == nullptr) return;
   PCCERT_CONTEXT cert =
-      ::CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));
+      ::CertCreateCertificateContext(X509_ASN_ENCODING, der_.data(), static_cast<DWORD>(der_.size()));
   if (cert != nullptr) {
     PCCERT_CONTEXT stored = ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, cert, nullptr);
     if (stored != nullptr) ::CertDeleteCertificateFromStore(stored);  // frees `stored`
     ::CertFreeCertificateContext(cert);
   }
   ::CertCloseStore(store, 0);
-}
-
-bool RunningUnderWine() {
-  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }

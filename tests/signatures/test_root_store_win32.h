@@ -1,8 +1,10 @@
-// Test-only: trusts a certificate authority for the current user of the
-// running system (the Wine prefix under test) for the life of the object.
+// Test-only: trusts a certificate authority in the local machine's root store
+// of the running system (the Wine prefix under test) for the life of the object.
 // Windows only, and the one test file that speaks to the certificate store.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TrustedTestRoot {
  public:
@@ -14,8 +16,5 @@ class TrustedTestRoot {
 
  private:
   bool added_ = false;
-  std::wstring derFile_;
+  std::vector<uint8_t> der_;
 };
-
-// True under Wine, whose signature checks differ from Windows'.
-bool RunningUnderWine();

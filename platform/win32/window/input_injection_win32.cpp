@@ -6,6 +6,7 @@
 // <windows.h>, without the macros that clash with our names.
 #include "platform/win32/window/win32_window_state.h"
 
+#include "platform/wide_text.h"
 #include "platform/window_input_injection.h"
 
 namespace Platform {
@@ -67,10 +68,7 @@ void InjectKeyPress(WindowHandle window, unsigned virtualKey, unsigned modifiers
 }
 
 void InjectText(WindowHandle window, const std::string& utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], length);
-  for (wchar_t c : text) ::PostMessageW(ToHwnd(window), WM_CHAR, static_cast<WPARAM>(c), 1 | kInjectedKeyBit);
+  for (wchar_t c : Utf8ToWideReplacing(utf8)) ::PostMessageW(ToHwnd(window), WM_CHAR, static_cast<WPARAM>(c), 1 | kInjectedKeyBit);
 }
 
 void InjectMouseLeave(WindowHandle window) { ::PostMessageW(ToHwnd(window), WM_MOUSELEAVE, 0, 0); }

@@ -82,8 +82,6 @@ void UpdateOverlayWindow(WindowHandle overlay, const uint32_t* pixels, int width
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(ToHwnd(overlay), screen, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
     SelectObject(memory, previous);
-    record->width = width;
-    record->height = height;
   }
   if (bitmap) DeleteObject(bitmap);
   DeleteDC(memory);

@@ -50,8 +50,6 @@ struct WindowRecord {
 
 struct OverlayRecord {
   bool visible = false;
-  int width = 0;
-  int height = 0;
 };
 
 struct State {

@@ -52,7 +52,6 @@ struct InFlight {
   WPARAM wParam;
   LPARAM lParam;
   bool defaulted;
-  LRESULT defaultResult;
 };
 std::vector<InFlight>& InFlightStack() {
   static std::vector<InFlight> stack;
@@ -133,20 +132,25 @@ bool TranslateInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Messa
   return true;
 }
 
+// Grows the window's dirty area by `area`.
+void AddDirty(WindowRecord& record, const PixelRect& area) {
+  if (!record.hasDirty) {
+    record.dirty = area;
+    record.hasDirty = true;
+    return;
+  }
+  record.dirty.left = std::min(record.dirty.left, area.left);
+  record.dirty.top = std::min(record.dirty.top, area.top);
+  record.dirty.right = std::max(record.dirty.right, area.right);
+  record.dirty.bottom = std::max(record.dirty.bottom, area.bottom);
+}
+
 // The dirty area (ours and the system's) becomes the area being painted.
 void PreparePaint(HWND hwnd, WindowRecord& record) {
   RECT update;
   if (GetUpdateRect(hwnd, &update, FALSE) && !IsRectEmpty(&update)) {
     const PixelRect area{update.left, update.top, update.right, update.bottom};
-    if (!record.hasDirty) {
-      record.dirty = area;
-      record.hasDirty = true;
-    } else {
-      record.dirty.left = std::min(record.dirty.left, area.left);
-      record.dirty.top = std::min(record.dirty.top, area.top);
-      record.dirty.right = std::max(record.dirty.right, area.right);
-      record.dirty.bottom = std::max(record.dirty.bottom, area.bottom);
-    }
+    AddDirty(record, area);
   }
   ValidateRect(hwnd, nullptr);
   record.painting = record.hasDirty ? record.dirty : PixelRect{};
@@ -189,7 +193,7 @@ bool IsOurs(UINT message) {
 
 LRESULT CallProcedure(HWND hwnd, IWindowProcedure* procedure, UINT message, WPARAM wParam, LPARAM lParam,
                       uintptr_t ourWParam, intptr_t ourLParam) {
-  InFlightStack().push_back(InFlight{hwnd, message, wParam, lParam, false, 0});
+  InFlightStack().push_back(InFlight{hwnd, message, wParam, lParam, false});
   const LRESULT result = procedure->WindowProc(ToHandle(hwnd), message, ourWParam, ourLParam);
   const InFlight done = InFlightStack().back();
   InFlightStack().pop_back();
@@ -565,15 +569,7 @@ void InvalidateWindow(WindowHandle window, int left, int top, int right, int bot
                        std::min<int>(client.right, static_cast<int>(std::ceil(right * scale))),
                        std::min<int>(client.bottom, static_cast<int>(std::ceil(bottom * scale)))};
   if (area.IsEmpty()) return;
-  if (!record->hasDirty) {
-    record->dirty = area;
-    record->hasDirty = true;
-  } else {
-    record->dirty.left = std::min(record->dirty.left, area.left);
-    record->dirty.top = std::min(record->dirty.top, area.top);
-    record->dirty.right = std::max(record->dirty.right, area.right);
-    record->dirty.bottom = std::max(record->dirty.bottom, area.bottom);
-  }
+  AddDirty(*record, area);
   const RECT rect{area.left, area.top, area.right, area.bottom};
   InvalidateRect(ToHwnd(window), &rect, FALSE);
 }
@@ -694,9 +690,7 @@ intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
     const InFlight top = stack[index];
     if (ToHandle(top.hwnd) == window && top.message == message && !top.defaulted) {
       stack[index].defaulted = true;
-      const LRESULT result = DefWindowProcW(top.hwnd, top.message, top.wParam, top.lParam);
-      InFlightStack()[index].defaultResult = result;
-      return result;
+      return DefWindowProcW(top.hwnd, top.message, top.wParam, top.lParam);
     }
   }
   if (message == WM_SYSCOMMAND && Find(window)) {

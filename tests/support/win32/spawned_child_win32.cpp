@@ -6,17 +6,13 @@
 
 #include "tests/support/spawned_child.h"
 
+#include "platform/code_page.h"
 #include "platform/command_line.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-  return wide;
-}
+// Program and arguments in the system's code page, as the POSIX side passes them.
+std::wstring Wide(const std::string& text) { return Platform::MultiByteToWide(text, Platform::kCodePageAnsi); }
 
 void CloseOne(HANDLE& handle) {
   if (handle != nullptr) ::CloseHandle(handle);
