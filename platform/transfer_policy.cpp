@@ -13,18 +13,12 @@ NetworkOptions& Options() {
   return options;
 }
 
-}  // namespace
-
-void SetNetworkOptions(const NetworkOptions& options) {
-  std::lock_guard<std::mutex> lock(optionsMutex);
-  Options() = options;
-}
-
 NetworkOptions CurrentNetworkOptions() {
   std::lock_guard<std::mutex> lock(optionsMutex);
   return Options();
 }
 
+// True when `url`'s scheme is https (any case).
 bool IsHttpsUrl(const std::string& url) {
   static const char kScheme[] = "https://";
   if (url.size() < sizeof(kScheme) - 1) return false;
@@ -33,6 +27,13 @@ bool IsHttpsUrl(const std::string& url) {
     if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) return false;
   }
   return true;
+}
+
+}  // namespace
+
+void SetNetworkOptions(const NetworkOptions& options) {
+  std::lock_guard<std::mutex> lock(optionsMutex);
+  Options() = options;
 }
 
 CURLcode ApplyTransferPolicy(CURL* h, const std::string& startUrl, const std::string& transferUrl) {

@@ -21,10 +21,6 @@ struct NetworkOptions {
 
 // Set once at startup (before any transfer); read by every transfer.
 void SetNetworkOptions(const NetworkOptions& options);
-NetworkOptions CurrentNetworkOptions();
-
-// True when `url`'s scheme is https (any case).
-bool IsHttpsUrl(const std::string& url);
 
 // Applies the rules to `handle`. `startUrl` is the URL the whole download
 // began from (the configured one), `transferUrl` what this handle fetches

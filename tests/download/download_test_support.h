@@ -52,3 +52,5 @@ int64_t AdvancingSeconds();
 DownloadTiming FastTiming();
 // The text of the first 1006 (empty when there is none).
 std::wstring NoticeText(const CodeRecorder& recorder);
+// The name of engine `type` in parameterised test names.
+inline const char* EngineName(int type) { return type == 2 ? "WinUrl" : type == 3 ? "MultiCurl" : "Curl"; }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr size_t kMiB = 1048576;
 
-const char* EngineName(int type) { return type == 2 ? "WinUrl" : type == 3 ? "MultiCurl" : "Curl"; }
-
 class HostileServerTest : public ::testing::TestWithParam<int> {
  protected:
   std::string Publish(const std::string& body, const std::string& segment) {

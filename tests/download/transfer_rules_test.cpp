@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* EngineName(int type) { return type == 2 ? "WinUrl" : type == 3 ? "MultiCurl" : "Curl"; }
-
 class HttpsRedirectTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
