@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "flow/installer_settings.h"
+#include "utils/test_switches.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const std::vector<InstallerOption>& InstallerOptions() {
        [](const InstallerSettings& s) { return Quoted(s.DlAppNameSuffix); }},
       {L"-dlappversion", L"TEXT", Kind::Text, L"m_DlAppVersion", L"the downloader version analytics reports",
        [](const InstallerSettings& s) { return Quoted(s.m_DlAppVersion); }},
-      {L"-instcmd", L"TEXT", Kind::Text, L"InstCmd", L"extra text for the package's command line",
+      {L"-instcmd", L"TEXT", Kind::Text, L"InstCmd", L"extra arguments for the elevated package, passed unchecked (for administrators)",
        [](const InstallerSettings& s) { return Quoted(s.InstCmd); }},
       {L"-analyticsurl", L"URL", Kind::Text, L"AnalyticsUrl",
        L"the analytics collector; without one, records wait in the analytics folder for a later run",
@@ -52,7 +53,7 @@ const std::vector<InstallerOption>& InstallerOptions() {
        L"proxy environment variables elsewhere)",
        [](const InstallerSettings& s) { return s.Proxy.empty() ? std::wstring(L"the system's") : s.Proxy; }},
       {L"-requiresignedpackage", L"BOOL", Kind::Boolean, L"RequireSignedPackage",
-       L"run the package and the old uninstaller only when signed by the maker (Windows; no check elsewhere)",
+       L"run the package and the old uninstaller only when signed by the maker (Windows; always on in a release build)",
        [](const InstallerSettings& s) { return YesNo(s.RequireSignedPackage); }},
       {L"-language", L"N", Kind::Integer, L"",
        L"preselect this entry of the window's language list (-1: none chosen)",
@@ -83,4 +84,6 @@ const InstallerOption* FindInstallerOption(const std::wstring& name) {
   return nullptr;
 }
 
-bool IsHiddenInstallerOption(const std::wstring& name) { return name == L"-crashfortest"; }
+bool IsHiddenInstallerOption(const std::wstring& name) {
+  return Utils::kBuildHasTestSwitches && name == L"-crashfortest";
+}

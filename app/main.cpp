@@ -18,12 +18,14 @@
 #include "platform/console_output.h"
 #include "platform/crash_hook.h"
 #include "platform/debug_output.h"
+#include "platform/library_search.h"
 #include "platform/process_info.h"
 #include "platform/transfer_policy.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 #include "utils/log_file.h"
 #include "utils/system_probes.h"
+#include "utils/test_switches.h"
 #include "utils/text.h"
 
 namespace {
@@ -34,8 +36,10 @@ void OnCrash() {
   StopInstallerAnalytics();  // what is queued goes out now; the process is about to die
 }
 
-// A hidden option for the crash-hook tests: "-crashfortest=segv|abort|terminate".
+// A hidden option of test builds for the crash-hook tests:
+// "-crashfortest=segv|abort|terminate".
 void CrashForTest(const std::wstring& how) {
+  if (!Utils::kBuildHasTestSwitches) return;
   if (how == L"segv") {
     Platform::RaiseAccessFault();
   } else if (how == L"abort") {
@@ -61,6 +65,7 @@ void Complain(const std::string& problem) {
 }  // namespace
 
 int main() {
+  Platform::RestrictLibrarySearchToSystem();  // before anything can load a DLL
   const std::vector<std::wstring> arguments = Platform::ProcessArguments();
   if (AsksForHelp(arguments) || AsksForVersion(arguments)) {
     // No display, no guard, no network: it only prints.
@@ -89,6 +94,7 @@ int main() {
 
   std::vector<std::string> problems = RefuseUnparsableValues(options);
   Settings().ApplyArguments(options);
+  for (const std::wstring& warning : Settings().warnings) problems.push_back("velmora-setup: " + Utils::WideToUtf8(warning));
   Platform::NetworkOptions network;  // every transfer from here on, analytics included
   network.proxy = Utils::ToNarrow(Settings().Proxy, 65001);
   Platform::SetNetworkOptions(network);

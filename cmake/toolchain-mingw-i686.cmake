@@ -9,7 +9,7 @@ set(CMAKE_CXX_COMPILER ${VELMORA_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELMORA_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VELMORA_MINGW_PREFIX})
-# The cross-built libraries of scripts/install-deps --windows (libcurl, JsonCpp).
+# The cross-built libraries of scripts/install-deps --windows (libcurl).
 if(VELMORA_CROSS_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH ${VELMORA_CROSS_PREFIX})
 endif()

@@ -12,6 +12,7 @@
 #include "platform/private_profile.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
+#include "utils/test_switches.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
 
@@ -66,7 +67,55 @@ bool OnOffOr(const std::wstring& text, bool current) {
   return current;
 }
 
+// A name that must stay one: no separator of either kind and no ".." that
+// would climb out of the folder it is put into.
+bool IsPlainName(const std::wstring& text) {
+  return text.find_first_of(L"/\\:") == std::wstring::npos && text.find(L"..") == std::wstring::npos &&
+         text.find(L'\0') == std::wstring::npos;
+}
+
+// A path without a ".." step (the log is opened as administrator).
+bool HasNoParentStep(const std::wstring& path) {
+  std::wstring step;
+  for (const wchar_t c : path + L"/") {
+    if (c == L'/' || c == L'\\') {
+      if (step == L"..") return false;
+      step.clear();
+    } else {
+      step += c;
+    }
+  }
+  return path.find(L'\0') == std::wstring::npos;
+}
+
 }  // namespace
+
+void InstallerSettings::SetSignatureCheck(const std::wstring& text, const std::wstring& where) {
+  // Test builds run the unsigned demo packages; a published installer checks
+  // every package, whatever a file beside it or its command line says.
+  if (!Utils::kBuildHasTestSwitches) {
+    if (text == L"false")
+      warnings.push_back(where + L"=false is ignored: this installer always checks the package's signature");
+    return;
+  }
+  RequireSignedPackage = OnOffOr(text, RequireSignedPackage);
+}
+
+void InstallerSettings::SetAppNameSuffix(const std::wstring& text, const std::wstring& where) {
+  if (IsPlainName(text)) {
+    DlAppNameSuffix = text;
+  } else {
+    warnings.push_back(where + L" is ignored: it must be a plain name (no separators, no \"..\")");
+  }
+}
+
+void InstallerSettings::SetLogFile(const std::wstring& text, const std::wstring& where) {
+  if (HasNoParentStep(text)) {
+    LogFile = text;
+  } else {
+    warnings.push_back(where + L" is ignored: a log path must not climb with \"..\"");
+  }
+}
 
 InstallerSettings::InstallerSettings()
     : DownloadUrl(ResolveDownloadUrl(kBuiltInDownloadUrl)),
@@ -86,7 +135,7 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
       DownloadType = Platform::GetProfileInt(kSection, L"DownloadType", 1, file);
       IsCheckNet = ReadText(L"IsCheckNet", L"true", file) == L"true";
       IsEnableAppAnalytics = ReadText(L"IsEnableAppAnalytics", L"true", file) == L"true";
-      DlAppNameSuffix = ReadText(L"DlAppNameSuffix", L".downloader", file);
+      SetAppNameSuffix(ReadText(L"DlAppNameSuffix", L".downloader", file), L"DlAppNameSuffix");
       m_DlAppVersion = ReadText(L"m_DlAppVersion", L"", file);
       double scale = 0.0;
       switch (ParseLeadingDecimal(ReadText(L"DownloadScale", L"0.7", file), scale)) {
@@ -96,9 +145,9 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
       }
       InstCmd = ReadText(L"InstCmd", L"", file);
       AnalyticsUrl = ReadText(L"AnalyticsUrl", L"", file);
-      LogFile = ReadText(L"LogFile", L"", file);
+      SetLogFile(ReadText(L"LogFile", L"", file), L"LogFile");
       Proxy = ReadText(L"Proxy", L"", file);
-      RequireSignedPackage = OnOffOr(ReadText(L"RequireSignedPackage", L"", file), RequireSignedPackage);
+      SetSignatureCheck(ReadText(L"RequireSignedPackage", L"", file), L"RequireSignedPackage");
     }
   }
   productEnglishName = L"Velmora";
@@ -122,14 +171,14 @@ void InstallerSettings::ApplyArguments(const Utils::ArgumentMap& args) {
   }
   if (args.Has(L"-ischecknet")) IsCheckNet = args.GetBool(L"-ischecknet");
   if (args.Has(L"-isenableappanalytics")) IsEnableAppAnalytics = args.GetBool(L"-isenableappanalytics");
-  if (args.Has(L"-dlappnamesuffix")) DlAppNameSuffix = args.GetString(L"-dlappnamesuffix");
+  if (args.Has(L"-dlappnamesuffix")) SetAppNameSuffix(args.GetString(L"-dlappnamesuffix"), L"-dlappnamesuffix");
   if (args.Has(L"-dlappversion")) m_DlAppVersion = args.GetString(L"-dlappversion");
   if (args.Has(L"-instcmd")) InstCmd = args.GetString(L"-instcmd");
   if (args.Has(L"-analyticsurl")) AnalyticsUrl = args.GetString(L"-analyticsurl");
-  if (args.Has(L"-log")) LogFile = args.GetString(L"-log");
+  if (args.Has(L"-log")) SetLogFile(args.GetString(L"-log"), L"-log");
   if (args.Has(L"-proxy")) Proxy = args.GetString(L"-proxy");
   if (args.Has(L"-requiresignedpackage"))
-    RequireSignedPackage = OnOffOr(args.GetString(L"-requiresignedpackage"), RequireSignedPackage);
+    SetSignatureCheck(args.GetString(L"-requiresignedpackage"), L"-requiresignedpackage");
   if (args.Has(L"-language")) installerLanguageIndex = args.GetInt(L"-language");
   if (args.Has(L"-insnew")) installNewOverRunning = args.GetBool(L"-insnew");
 }

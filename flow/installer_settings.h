@@ -46,7 +46,7 @@ struct InstallerSettings {
   std::wstring Proxy;
   // "RequireSignedPackage" / "-requiresignedpackage": only "false" turns the
   // publisher check off, only "true" on; on by default where the system
-  // checks program signatures.
+  // checks program signatures. A release build cannot turn it off.
   bool RequireSignedPackage;
   int DownloadType = 1;
   bool IsCheckNet = false;
@@ -56,6 +56,14 @@ struct InstallerSettings {
   std::wstring AbGroup = L"IN";
   int installerLanguageIndex = -1;
   bool installNewOverRunning = false;  // -insnew
+  // Values refused on reading (a lowered check where it cannot be lowered,
+  // a path where a name belongs), one line each, for the entry to report.
+  std::vector<std::wstring> warnings;
+
+ private:
+  void SetSignatureCheck(const std::wstring& text, const std::wstring& where);
+  void SetAppNameSuffix(const std::wstring& text, const std::wstring& where);
+  void SetLogFile(const std::wstring& text, const std::wstring& where);
 };
 
 // The one record of the process (defaults plus the settings file on first use).

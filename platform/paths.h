@@ -47,6 +47,11 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 // Opens `path` with a C runtime mode ("rb", "wb", "ab+", ...); null when it
 // cannot be opened.
 OwnedFile OpenFile(const std::wstring& path, const char* mode);
+// Opens `path` for appending only when it is a new file or an existing
+// regular file that this process's user owns, never through a link (the
+// last step) or a reparse point: an elevated program given a path by
+// someone else must not write into a file that someone else chose for it.
+OwnedFile OpenOwnFileForAppend(const std::wstring& path);
 
 enum class ReadFileStatus { Ok, CannotOpen, TooLarge, ReadError };
 // Reads a whole regular file of at most `maxBytes` bytes (an empty file is

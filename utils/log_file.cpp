@@ -26,7 +26,7 @@ std::string OneLine(const std::wstring& record) {
 bool SetLogFile(const std::wstring& path) {
   Platform::OwnedFile opened;
   if (!path.empty()) {
-    opened = Platform::OpenFile(path, "ab");
+    opened = Platform::OpenOwnFileForAppend(path);
     if (!opened) return false;
   }
   std::lock_guard<std::mutex> lock(fileMutex);

@@ -7,7 +7,8 @@
 namespace Utils {
 
 // Opens `path` for appending (an empty path switches the file off); false
-// when it cannot be opened, and the file stays off.
+// when it cannot be opened, or is a link or someone else's file, and the
+// file stays off.
 bool SetLogFile(const std::wstring& path);
 // Appends one record when a log file is set; never fails its caller.
 void AppendToLogFile(const std::wstring& record);

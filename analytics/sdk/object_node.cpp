@@ -1,10 +1,10 @@
 #include "analytics/sdk/object_node.h"
 
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
-#include <locale>
 #include <mutex>
-#include <sstream>
 
 namespace analytics_sdk {
 namespace utils {
@@ -39,11 +39,15 @@ std::string EscapeJsonString(const std::string& text) {
 }
 
 std::string FormatJsonNumber(double value) {
-  // The classic locale keeps the decimal point a point whatever the process locale is.
-  std::ostringstream stream;
-  stream.imbue(std::locale::classic());
-  stream << value;
-  return stream.str();
+  // "%g" (six digits) with a point whatever the process locale is. No
+  // stream: streams bring the whole locale machinery into the installer.
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.6g", value);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof text) return "0";
+  const char point = std::localeconv()->decimal_point[0];
+  std::string result(text, static_cast<size_t>(length));
+  if (point != '.') std::replace(result.begin(), result.end(), point, '.');
+  return result;
 }
 
 std::string FormatLocalDateTime(int64_t seconds, int milliseconds) {

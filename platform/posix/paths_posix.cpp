@@ -4,7 +4,9 @@
 #include "platform/path_steps.h"
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/wide_text.h"
 
@@ -32,6 +34,21 @@ OwnedFile OpenFile(const std::wstring& path, const char* mode) {
   const std::string narrow = ToFileSystemPath(path);
   if (narrow.empty()) return nullptr;
   return OwnedFile(std::fopen(narrow.c_str(), mode));
+}
+
+OwnedFile OpenOwnFileForAppend(const std::wstring& path) {
+  const std::string narrow = ToFileSystemPath(path);
+  if (narrow.empty()) return nullptr;
+  const int fd = ::open(narrow.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    ::close(fd);
+    return nullptr;
+  }
+  OwnedFile file(::fdopen(fd, "a"));
+  if (!file) ::close(fd);
+  return file;
 }
 
 ReadFileStatus ReadWholeFile(const std::wstring& path, size_t maxBytes, std::vector<uint8_t>& bytes) {

@@ -1,9 +1,10 @@
 #include "skinui/language/language_table.h"
 
-#include <json/json.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
-#include <memory>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -38,12 +39,24 @@ int ChooseLocale(int defaultIndex, const std::wstring& languageName) {
   return defaultIndex;
 }
 
-void AddTexts(const Json::Value& element, const std::string& locale) {
-  if (!element.isObject()) return;
-  const Json::Value& text = element[locale];
-  const Json::Value& id = element["id"];
-  if (!text.isString() || !id.isInt()) return;
-  SkinUI::SetMultiLanguageText(id.asInt(), Utf8ToWide(text.asString()));
+// An id is a number with an integral value in int's range (5 and 5.0 alike).
+bool TextId(const nlohmann::json& id, int& value) {
+  if (!id.is_number()) return false;
+  const double number = id.get<double>();
+  if (std::floor(number) != number || number < std::numeric_limits<int>::min() ||
+      number > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+void AddTexts(const nlohmann::json& element, const std::string& locale) {
+  if (!element.is_object()) return;
+  const auto text = element.find(locale);
+  const auto id = element.find("id");
+  int value = 0;
+  if (text == element.end() || id == element.end() || !text->is_string() || !TextId(*id, value)) return;
+  SkinUI::SetMultiLanguageText(value, Utf8ToWide(text->get_ref<const std::string&>()));
 }
 
 }  // namespace
@@ -65,13 +78,11 @@ int LoadLanguageTable(int defaultIndex, const std::wstring& languageName) {
 
   const int chosen = ChooseLocale(defaultIndex, languageName);
   const std::string locale = LocaleCode(chosen);
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
   const char* begin = reinterpret_cast<const char*>(bytes.data());
-  if (!locale.empty() && reader->parse(begin, begin + size, &root, &errors) && (root.isArray() || root.isObject())) {
-    for (const Json::Value& element : root) AddTexts(element, locale);
+  // Comments allowed; a table that does not parse adds nothing.
+  const nlohmann::json root = nlohmann::json::parse(begin, begin + size, nullptr, false, true);
+  if (!locale.empty() && (root.is_array() || root.is_object())) {
+    for (const nlohmann::json& element : root) AddTexts(element, locale);
   }
   return chosen;
 }

@@ -235,3 +235,38 @@ TEST(InstallerSettings, ProxyAndSignatureSwitchFromFileAndOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values that would become paths of an elevated program are refused, from
+// the file and the command line alike, and each refusal is reported.
+TEST(InstallerSettings, PathValuesThatClimbOrCarrySeparatorsAreRefused) {
+  const struct {
+    const char* fileLine;
+    std::vector<std::wstring> options;
+    std::wstring suffix;
+    std::wstring logFile;
+    size_t warnings;
+  } cases[] = {
+      {"DlAppNameSuffix=.x", {}, L".x", L"", 0},
+      {"DlAppNameSuffix=..", {}, L".downloader", L"", 1},
+      {"DlAppNameSuffix=\\..\\..\\Windows", {}, L".downloader", L"", 1},
+      {"", {L"-dlappnamesuffix=/x"}, L".downloader", L"", 1},
+      {"", {L"-dlappnamesuffix=C:x"}, L".downloader", L"", 1},
+      {"LogFile=/tmp/setup.log", {}, L".downloader", L"/tmp/setup.log", 0},
+      {"LogFile=/tmp/x/../../etc/setup.log", {}, L".downloader", L"", 1},
+      {"", {L"-log=..\\..\\boot.ini"}, L".downloader", L"", 1},
+      {"LogFile=/var/log/a..b.log", {}, L".downloader", L"/var/log/a..b.log", 0},  // ".." inside a name is no step
+  };
+  for (const auto& c : cases) {
+    InstallerSettings s = LoadLine(c.fileLine);
+    std::vector<std::wstring> tokens{L"velmora-setup"};
+    tokens.insert(tokens.end(), c.options.begin(), c.options.end());
+    s.ApplyArguments(tokens);
+    EXPECT_EQ(s.DlAppNameSuffix, c.suffix) << c.fileLine;
+    EXPECT_EQ(s.LogFile, c.logFile) << c.fileLine;
+    EXPECT_EQ(s.warnings.size(), c.warnings) << c.fileLine;
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "platform/debug_output.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/target_platform.h"
 #include "utils/log_file.h"
 #include "utils/log_observer.h"
 
@@ -141,6 +143,27 @@ TEST(LogFile, EveryRecordIsAppendedAsOneUtf8LineAndOffStopsIt) {
   EXPECT_EQ(FileLines(path.string()).size(), 3u);
   EXPECT_EQ(capture.Records().size(), 3u);
   EXPECT_FALSE(Utils::SetLogFile((folder.Path() / "missing/dir/x.log").wstring()));
+}
+
+// The log may be named on an elevated program's command line: it never
+// writes through a link or into a file someone else owns.
+TEST(LogFile, LinksAndOtherUsersFilesAreRefusedAndLeftUnchanged) {
+  SKIP_ON_WINDOWS("links and other accounts' files are made with POSIX tools here");
+  ScratchFolder folder;
+  const std::filesystem::path target = folder.Path() / "target.txt";
+  std::ofstream(target, std::ios::binary) << "precious\n";
+  const std::filesystem::path link = folder.Path() / "support.log";
+  std::filesystem::create_symlink(target, link);
+  EXPECT_FALSE(Utils::SetLogFile(link.wstring()));
+  EXPECT_EQ(FileLines(target.string()), std::vector<std::string>{"precious"});
+
+  const std::filesystem::path foreign = folder.Path() / "foreign.log";
+  std::ofstream(foreign, std::ios::binary) << "theirs\n";
+  if (std::system(("chown 65534 '" + foreign.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "only root can give a file to another user";
+  EXPECT_FALSE(Utils::SetLogFile(foreign.wstring()));
+  LOG_LINE(L"not for them");
+  EXPECT_EQ(FileLines(foreign.string()), std::vector<std::string>{"theirs"});
 }
 
 }  // namespace

@@ -4,8 +4,33 @@
 #include <cmath>
 #include <cstdio>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
 #include "platform/text_engine.h"
 
+namespace {
+
+// The PNG writer's deflate step, done by zlib at the level asked for. Level
+// 0 stores the filtered rows as they are: the skin archive compresses its
+// PNGs together with LZMA, which finds far more in raw rows (and across the
+// animation's similar frames) than in rows deflated one file at a time.
+unsigned char* DeflateForPng(const unsigned char* data, int length, int* outLength, int level) {
+  uLongf size = compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));  // the writer frees it with free()
+  if (out == nullptr) return nullptr;
+  if (compress2(out, &size, data, static_cast<uLong>(length), level) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(size);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS DeflateForPng
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -145,6 +170,7 @@ std::vector<uint8_t> Canvas::Rgba() const {
 
 bool Canvas::WritePng(const std::string& path) const {
   const std::vector<uint8_t> rgba = Rgba();
+  stbi_write_png_compression_level = 0;  // for the skin archive: see DeflateForPng
   return stbi_write_png(path.c_str(), width_, height_, 4, rgba.data(), width_ * 4) != 0;
 }
 
@@ -166,6 +192,7 @@ bool Canvas::WriteIco(const std::string& path) const {
   if (width_ > 256 || height_ > 256) return false;
   const std::vector<uint8_t> rgba = Rgba();
   std::vector<uint8_t> png;
+  stbi_write_png_compression_level = 9;  // the icon is stored in the program as it is
   if (!stbi_write_png_to_func(AppendPng, &png, width_, height_, 4, rgba.data(), width_ * 4)) return false;
   std::vector<uint8_t> ico;
   PutLe(ico, 0, 2);  // reserved
