@@ -39,6 +39,11 @@ class ChildProcess {
   // when the line is too long, a pipe cannot be made or the program cannot
   // be started. Call once per object.
   bool Start(const std::wstring& commandLine);
+  // The same, but the program that starts is `program` (an absolute path,
+  // never searched for), whatever the line's first token says: the file that
+  // was checked is the file that runs, even when an unquoted path with
+  // blanks would read as a shorter one ("C:\Program.exe").
+  bool Start(const std::wstring& program, const std::wstring& commandLine);
 
   // Waits at most `timeoutMs` (0: just look) for output and reads what is
   // there, at most `capacity` bytes.

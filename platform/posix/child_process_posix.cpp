@@ -55,7 +55,7 @@ int SpawnWithRetry(pid_t* pid, const char* program, const posix_spawn_file_actio
 class ChildProcess::Impl {
  public:
   ~Impl();
-  bool Start(const std::wstring& commandLine);
+  bool Start(const std::wstring& program, const std::wstring& commandLine);
   ReadResult ReadOutput(char* buffer, size_t capacity, int timeoutMs);
   uint32_t ExitCode();
   uint32_t WaitForExit();
@@ -88,7 +88,7 @@ ChildProcess::Impl::~Impl() {
   if (pid_ > 0 && !reaped_) ExitCode();  // reap it if it has ended; never kill it
 }
 
-bool ChildProcess::Impl::Start(const std::wstring& commandLine) {
+bool ChildProcess::Impl::Start(const std::wstring& program, const std::wstring& commandLine) {
   if (pid_ > 0 || commandLine.size() > kMaxCommandLineChars) return false;
   const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
   if (arguments.empty() || arguments[0].empty()) return false;
@@ -132,9 +132,10 @@ bool ChildProcess::Impl::Start(const std::wstring& commandLine) {
   posix_spawnattr_setsigmask(&attr, &noMask);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  const bool searchPath = narrow[0].find('/') == std::string::npos;
+  const std::string path = program.empty() ? narrow[0] : WideToMultiByte(program, kCodePageUtf8);
+  const bool searchPath = program.empty() && path.find('/') == std::string::npos;
   pid_t pid = -1;
-  const int rc = SpawnWithRetry(&pid, narrow[0].c_str(), &actions, &attr, argv.data(), searchPath);
+  const int rc = SpawnWithRetry(&pid, path.c_str(), &actions, &attr, argv.data(), searchPath);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
 
@@ -220,7 +221,10 @@ uint32_t ChildProcess::Impl::WaitForExit() {
 
 ChildProcess::ChildProcess() : impl_(std::make_unique<Impl>()) {}
 ChildProcess::~ChildProcess() = default;
-bool ChildProcess::Start(const std::wstring& commandLine) { return impl_->Start(commandLine); }
+bool ChildProcess::Start(const std::wstring& commandLine) { return impl_->Start(std::wstring(), commandLine); }
+bool ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine) {
+  return !program.empty() && impl_->Start(program, commandLine);
+}
 ChildProcess::ReadResult ChildProcess::ReadOutput(char* buffer, size_t capacity, int timeoutMs) {
   return impl_->ReadOutput(buffer, capacity, timeoutMs);
 }

@@ -46,7 +46,7 @@ class ChildProcess::Impl {
     ClosePipe(input_);
     CloseOne(process_);
   }
-  bool Start(const std::wstring& commandLine);
+  bool Start(const std::wstring& program, const std::wstring& commandLine);
   ReadResult ReadOutput(char* buffer, size_t capacity, int timeoutMs);
   uint32_t ExitCode();
   uint32_t WaitForExit();
@@ -59,7 +59,7 @@ class ChildProcess::Impl {
   int pid_ = -1;
 };
 
-bool ChildProcess::Impl::Start(const std::wstring& commandLine) {
+bool ChildProcess::Impl::Start(const std::wstring& program, const std::wstring& commandLine) {
   if (process_ != nullptr || commandLine.empty() || commandLine.size() > kMaxCommandLineChars) return false;
   if (!MakePipe(error_, false) || !MakePipe(output_, false) || !MakePipe(input_, true)) {
     ClosePipe(error_);
@@ -92,7 +92,7 @@ bool ChildProcess::Impl::Start(const std::wstring& commandLine) {
   commandLine.copy(line, commandLine.size());
   PROCESS_INFORMATION info{};
   const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
-  const BOOL started = ::CreateProcessW(nullptr, line, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+  const BOOL started = ::CreateProcessW(program.empty() ? nullptr : program.c_str(), line, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                                         &startup.StartupInfo, &info);
   if (listReady) ::DeleteProcThreadAttributeList(list);
 
@@ -178,7 +178,10 @@ uint32_t ChildProcess::Impl::WaitForExit() {
 
 ChildProcess::ChildProcess() : impl_(std::make_unique<Impl>()) {}
 ChildProcess::~ChildProcess() = default;
-bool ChildProcess::Start(const std::wstring& commandLine) { return impl_->Start(commandLine); }
+bool ChildProcess::Start(const std::wstring& commandLine) { return impl_->Start(std::wstring(), commandLine); }
+bool ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine) {
+  return !program.empty() && impl_->Start(program, commandLine);
+}
 ChildProcess::ReadResult ChildProcess::ReadOutput(char* buffer, size_t capacity, int timeoutMs) {
   return impl_->ReadOutput(buffer, capacity, timeoutMs);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include "flow/installation_record.h"
@@ -15,6 +16,7 @@
 #include "platform/registry_store.h"
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
+#include "tests/support/env_override.h"
 #include "tests/support/spawned_child.h"
 #include "tests/support/target_platform.h"
 #include "tools/collector/collector_server.h"
@@ -27,14 +29,23 @@ struct SilentRun {
   int exitCode = -2;
 };
 
+// The release file under test (scripts/test --windows): it has no switch to
+// run unsigned packages, so its folder holds a demo package signed like the
+// maker's.
+bool ReleaseUnderTest() {
+  const char* release = std::getenv("VELMORA_RELEASE_UNDER_TEST");
+  return release != nullptr && std::string(release) == "1";
+}
+
 class SilentInstallTest : public InstallSandbox {
  protected:
   std::string Setup() const { return BinDir() + "/velmora-setup" + ExeSuffix(); }
-  // Runs velmora-setup with `args` (standard error joined to the output when
-  // asked) and collects its lines until it ends.
-  SilentRun Run(std::vector<std::string> args, bool withErrors = false) {
-    args.push_back("-requiresignedpackage=false");  // the demo programs are not signed by the maker
-    SpawnedChild child(Setup(), args, withErrors ? SpawnedChild::Errors::JoinOutput : SpawnedChild::Errors::Inherit);
+  // Runs velmora-setup (or `program`) with `args`, standard error joined to
+  // the output when asked, and collects its lines until it ends.
+  SilentRun Run(std::vector<std::string> args, bool withErrors = false, const std::string& program = "") {
+    if (!ReleaseUnderTest()) args.push_back("-requiresignedpackage=false");  // the demo programs are unsigned
+    SpawnedChild child(program.empty() ? Setup() : program, args,
+                       withErrors ? SpawnedChild::Errors::JoinOutput : SpawnedChild::Errors::Inherit);
     SilentRun run;
     EXPECT_TRUE(child.Started());
     for (std::string line; !(line = child.ReadLine(std::chrono::seconds(60))).empty();)
@@ -61,6 +72,20 @@ class SilentInstallTest : public InstallSandbox {
     std::vector<int> codes;
     for (const std::string& line : run.lines) codes.push_back(std::atoi(line.c_str()));
     return codes;
+  }
+
+  // The installer as a user saved it: a copy in a Downloads folder.
+  std::filesystem::path SavedInstaller() const {
+    const std::filesystem::path downloads = Root() / "Downloads";
+    std::filesystem::create_directories(downloads);
+    const std::filesystem::path copy = downloads / ("velmora-setup" + std::string(ExeSuffix()));
+    std::filesystem::copy_file(Setup(), copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
+  static std::string LastStageLine(const SilentRun& run) {
+    for (auto line = run.lines.rbegin(); line != run.lines.rend(); ++line)
+      if (IsStageLine(*line)) return *line;
+    return "";
   }
 
   DemoPackageServer server_;
@@ -246,6 +271,67 @@ TEST_F(SilentInstallTest, SecondInstanceAndMissingSilentHaveTheirOwnExitCodes) {
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
   EXPECT_NE(said.find("-silent"), std::string::npos) << said;
   EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
+// A package whose bytes do not match the digest its address names is never
+// run: the two-part engine's check fails the download.
+TEST_F(SilentInstallTest, APackageWhoseDigestDoesNotMatchIsNeverRun) {
+  LoopbackHttpServer server;
+  const std::string wrong = "/pkg/0123456789abcdef0123456789abcdef/Velmora_setup.exe";
+  server.AddDiskFile(wrong, DemoPackagePath());
+  server.AddRedirect("/software/458", wrong);
+  const SilentRun run = Run({"-silent", "-downloadurl=" + server.Url("/software/458"), FolderArg(), "-downloadtype=3"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(LastStageLine(run).rfind("1004\t", 0), 0u) << LastStageLine(run);
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "Velmora.exe"));
+  EXPECT_FALSE(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath").has_value());
+}
+
+// DLLs dropped beside the installer under the names of the system DLLs it
+// uses are never loaded, even with Windows' search order (the program's
+// folder first) for every one of them.
+TEST_F(SilentInstallTest, PlantedDllsBesideTheInstallerAreNeverLoaded) {
+  if (!TargetIsWindows()) GTEST_SKIP() << "POSIX programs have no DLL search order";
+  const std::filesystem::path installer = SavedInstaller();
+  const char* const systemNames[] = {"bcrypt", "crypt32", "netapi32", "urlmon", "winhttp", "wintrust", "wtsapi32"};
+  std::string names;
+  for (const char* name : systemNames) {
+    std::filesystem::copy_file(BinDir() + "/planted.dll", installer.parent_path() / (std::string(name) + ".dll"));
+    names += (names.empty() ? "" : ",") + std::string(name);
+  }
+  const char* earlier = std::getenv("WINEDLLOVERRIDES");
+  const std::string overrides = (earlier != nullptr ? std::string(earlier) + ";" : std::string()) + names + "=n,b";
+  EnvOverride searchOrder("WINEDLLOVERRIDES", overrides.c_str());
+  const SilentRun run = Run({"-silent", UrlArg(), FolderArg()}, false, installer.string());
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* name : systemNames)
+    EXPECT_FALSE(std::filesystem::exists(installer.parent_path() / (std::string(name) + ".dll.loaded"))) << name;
+}
+
+// The published file ignores every attempt to run an unsigned package: a
+// settings file beside it and the command line alike, each with a warning.
+TEST_F(SilentInstallTest, TheReleaseFileNeverLowersTheSignatureCheck) {
+  if (!ReleaseUnderTest()) GTEST_SKIP() << "test builds may run unsigned packages";
+  DemoPackageServer unsignedPackage(BinDir() + "/unsigned-demo-package" + ExeSuffix());
+  const std::filesystem::path installer = SavedInstaller();
+  std::ofstream(installer.parent_path() / "PelkoInstallerConfig.ini") << "[Install]\r\nRequireSignedPackage=false\r\n";
+  const std::string url = "-downloadurl=" + Narrow(unsignedPackage.Url());
+  const struct {
+    std::vector<std::string> args;
+    const char* warning;
+  } cases[] = {
+      {{"-silent", url, FolderArg()}, "RequireSignedPackage=false is ignored"},
+      {{"-silent", url, FolderArg(), "-requiresignedpackage=false"}, "-requiresignedpackage=false is ignored"},
+  };
+  for (const auto& c : cases) {
+    const SilentRun run = Run(c.args, true, installer.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(LastStageLine(run).rfind("2004\t3\t", 0), 0u) << LastStageLine(run);  // refused: not the maker's
+    EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
+                            [&](const std::string& line) { return line.find(c.warning) != std::string::npos; }))
+        << c.warning;
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Velmora.exe"));
+  }
 }
 
 }  // namespace

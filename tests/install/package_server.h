@@ -10,10 +10,10 @@
 
 class DemoPackageServer {
  public:
-  DemoPackageServer() {
-    const std::string md5 = Utils::FileMd5Hex(DemoPackagePath());
+  explicit DemoPackageServer(const std::string& package = DemoPackagePath()) {
+    const std::string md5 = Utils::FileMd5Hex(package);
     packagePath_ = "/pkg/" + md5 + "/Velmora_setup.exe";
-    server_.AddDiskFile(packagePath_, DemoPackagePath());
+    server_.AddDiskFile(packagePath_, package);
     server_.AddRedirect("/software/458", packagePath_);
   }
   std::wstring Url() const { return Wide(server_.Url("/software/458")); }
