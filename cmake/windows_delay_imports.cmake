@@ -10,10 +10,19 @@
 # toolchain's import library: its exports become a .def file, and dlltool
 # turns that into delay-load thunks: velmora_delay_import(<name>) makes the
 # target velmora_delayed::<name>.
+#
+# GNU ld (2.40) takes any archive member with ".idata$" sections for a plain
+# import and resolves dlltool's delay thunks to address 0 (the first call
+# jumps to 0). So the delay tables move to sections of their own, named per
+# DLL so each table stays whole and in order: the head's start entry ("a"),
+# one entry per function ("b", the same order for addresses and names), the
+# tail's terminator ("c"); windows_delay_tables.ld places and keeps them.
 set(VELMORA_DELAYED_DLLS bcrypt crypt32 netapi32 urlmon winhttp wintrust wtsapi32)
 
 find_program(VELMORA_DLLTOOL ${VELMORA_MINGW_PREFIX}-dlltool REQUIRED)
 find_program(VELMORA_NM ${VELMORA_MINGW_PREFIX}-nm REQUIRED)
+find_program(VELMORA_AR ${VELMORA_MINGW_PREFIX}-ar REQUIRED)
+find_program(VELMORA_OBJCOPY ${VELMORA_MINGW_PREFIX}-objcopy REQUIRED)
 set(delay_dir ${CMAKE_BINARY_DIR}/delay-imports)
 file(MAKE_DIRECTORY ${delay_dir})
 
@@ -49,9 +58,41 @@ function(velmora_delay_import dll)
     if(NOT result EQUAL 0)
       message(FATAL_ERROR "dlltool failed for ${dll}: ${errors}")
     endif()
+    set(members_dir ${delay_dir}/${dll}-members)
+    file(REMOVE_RECURSE ${members_dir})
+    file(MAKE_DIRECTORY ${members_dir})
+    execute_process(COMMAND ${VELMORA_AR} t ${lib} OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "\n" ";" members "${members}")
+    execute_process(COMMAND ${VELMORA_AR} x ${lib} WORKING_DIRECTORY ${members_dir})
+    foreach(member ${members})
+      if(member MATCHES "_h\\.o$")
+        set(part a)
+      elseif(member MATCHES "_t\\.o$")
+        set(part c)
+      else()
+        set(part b)
+      endif()
+      execute_process(COMMAND ${VELMORA_OBJCOPY}
+                      --rename-section .idata$5=.data$velmora_delay_${dll}_${part}
+                      --rename-section .idata$4=.rdata$velmora_delay_${dll}_${part}
+                      --rename-section .idata$6=.rdata$velmora_delay_${dll}_names
+                      --rename-section .idata$7=.rdata$velmora_delay_${dll}_dll
+                      --rename-section .idata$2=.rdata$velmora_delay_${dll}_head
+                      ${member} WORKING_DIRECTORY ${members_dir} RESULT_VARIABLE result)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "objcopy failed on ${member} of ${lib}")
+      endif()
+    endforeach()
+    file(REMOVE ${lib})
+    execute_process(COMMAND ${VELMORA_AR} rcsD ${lib} ${members} WORKING_DIRECTORY ${members_dir} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "cannot archive the delay thunks of ${dll}")
+    endif()
+    file(REMOVE_RECURSE ${members_dir})
   endif()
   add_library(velmora_delayed::${dll} STATIC IMPORTED GLOBAL)
-  set_target_properties(velmora_delayed::${dll} PROPERTIES IMPORTED_LOCATION ${lib})
+  set_target_properties(velmora_delayed::${dll} PROPERTIES IMPORTED_LOCATION ${lib}
+                        INTERFACE_LINK_OPTIONS "-Wl,-T,${PROJECT_SOURCE_DIR}/cmake/windows_delay_tables.ld")
 endfunction()
 foreach(dll ${VELMORA_DELAYED_DLLS})
   velmora_delay_import(${dll})
