@@ -92,7 +92,9 @@ bool ChildProcess::Impl::Start(const std::wstring& program, const std::wstring& 
   commandLine.copy(line, commandLine.size());
   PROCESS_INFORMATION info{};
   const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
-  const BOOL started = ::CreateProcessW(program.empty() ? nullptr : program.c_str(), line, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+  // A named program is started as itself, never searched for by the line.
+  const wchar_t* application = program.empty() ? nullptr : program.c_str();
+  const BOOL started = ::CreateProcessW(application, line, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                                         &startup.StartupInfo, &info);
   if (listReady) ::DeleteProcThreadAttributeList(list);
 
