@@ -72,12 +72,11 @@ TEST_P(HttpsRedirectTest, RedirectDownToPlainHttpFailsWithoutAskingThePlainServe
   EXPECT_GE(https_.Requests("/software/458"), 1);
 }
 
-// Without the rule a plain-HTTP start would let libcurl read a local file
-// (the URL service's engine would deliver it as the package).
-TEST_P(HttpsRedirectTest, RedirectFromPlainHttpToALocalFileFails) {
+// The package comes from a server: without the rule libcurl would read a
+// local file, and the URL service's engine would deliver it as the package.
+TEST_P(HttpsRedirectTest, DownloadFromALocalFileFails) {
   std::ofstream(folder_.Path("local.exe"), std::ios::binary) << body_;
-  plain_.AddRedirect("/software/458", "file://" + folder_.Path("local.exe"));
-  Run(plain_.Url("/software/458"));
+  Run("file://" + folder_.Path("local.exe"));
   EXPECT_EQ(recorder_.LastVerdict().code, DL_CODE_FAIL);
   EXPECT_FALSE(FileThere(folder_.Path("pkg.exe")));
 }
@@ -87,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, HttpsRedirectTest, ::testing::Values(1, 2, 3),
 
 // One handle under the rules, as every engine and the analytics post set
 // theirs up: only HTTP and HTTPS are ever tried, so a refused address fails
-// as unsupported, not as an unreachable one.
+// as unsupported, not as an unreachable one (libcurl alone would follow a
+// redirect to ftp: and read a file: address).
 TEST(TransferPolicyTest, OnlyHttpAndHttpsAreEverTried) {
   LoopbackHttpServer plain;
   TempFolder folder;
