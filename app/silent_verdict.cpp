@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "download/downloader.h"
+#include "download/url_redaction.h"
 #include "install/install_codes.h"
 #include "utils/text.h"
 
@@ -49,8 +50,8 @@ std::string CurlReason(int code, const std::wstring& url) {
   const std::string host = hostText.empty() ? std::string("the download server") : Utf8(hostText);
   const std::string at = portText.empty() ? host : host + " port " + Utf8(portText);
   switch (code) {
-    case 1: return "the URL's protocol is not supported: " + Utf8(url);
-    case 3: return "the URL is not valid: " + Utf8(url);
+    case 1: return "the URL's protocol is not supported: " + Utf8(RedactedUrl(url));
+    case 3: return "the URL is not valid: " + Utf8(RedactedUrl(url));
     case 5: return "could not resolve the proxy";
     case 6: return "could not resolve host " + host;
     case 7: return "could not connect to " + at;
@@ -102,7 +103,7 @@ std::string DownloadReason(const SilentFailure& f) {
     std::wstring port;
     HostOf(f.url, host, port);
     return (host.empty() ? std::string("the download server") : Utf8(host)) + " answered HTTP " +
-           std::to_string(f.httpStatus) + " for " + Utf8(f.url);
+           std::to_string(f.httpStatus) + " for " + Utf8(RedactedUrl(f.url));
   }
   switch (value) {
     case kLengthUnknown: return "the server did not announce the package's size (no package there, or one below 1 MiB)";

@@ -61,6 +61,7 @@ int32_t CurlClient::Start() {
     if (!realUrl_.empty()) length_ = GetDownloadFileLength_Str(realUrl_);
     if (length_ < kMinLength) result = kLengthUnknown;
   }
+  if (length_ > static_cast<double>(kMaxPackageBytes)) result = kLengthUnknown;
   packageDigest_.clear();
   if (result == 0) result = Transfer(GetFilePath(true));
   if (result == 0 && digest_) packageDigest_ = digest_->FinishHex();
@@ -133,16 +134,40 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
 
   transfer_ = h;
   partFile_ = file.get();
-  const int32_t result = curl_easy_perform(h);
+  written_ = 0;
+  answerChecked_ = false;
+  int32_t result = curl_easy_perform(h);
   partFile_ = nullptr;
   transfer_ = nullptr;
+  // An answer that ended cleanly before the announced length is a package
+  // with its end missing: resumed like a broken connection.
+  if (result == 0 && resumeOffset_ + written_ != length) result = CURLE_PARTIAL_FILE;
   return result;
+}
+
+bool CurlClient::FitsThePackage(size_t more) {
+  const int64_t length = static_cast<int64_t>(length_);
+  int64_t end = resumeOffset_ + written_ + static_cast<int64_t>(more);
+  if (!answerChecked_) {
+    // The answer's own length, when it gives one, is checked before its
+    // first byte is written.
+    answerChecked_ = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced >= 0 &&
+        resumeOffset_ + announced > end)
+      end = resumeOffset_ + announced;
+  }
+  if (end <= length) return true;
+  LOG_LINE(L"refused: the answer runs past the package's %lld bytes", static_cast<long long>(length));
+  return false;
 }
 
 size_t CurlClient::WriteAndDigest(char* data, size_t size, size_t count, void* client) {
   auto* self = static_cast<CurlClient*>(client);
+  if (!self->FitsThePackage(size * count)) return 0;
   const size_t written = std::fwrite(data, 1, size * count, self->partFile_);
   if (self->digest_) self->digest_->Feed(data, written);
+  self->written_ += static_cast<int64_t>(written);
   return written;
 }
 

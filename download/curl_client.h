@@ -2,9 +2,11 @@
 // package URL and length by HEAD, downloads in one stream into "<target>.part",
 // resumes that file on the next call and renames it to the target on
 // success. One attempt per Start(); retrying is the engine's business.
-// Limits: a package below 1 MiB is never downloaded (-998); a connection
-// that delivers less than a byte per second for the stall window (60 s by
-// default) fails the attempt.
+// Limits: a package below 1 MiB or above kMaxPackageBytes is never
+// downloaded (-998); an answer that would make the file longer than the
+// announced length is refused (libcurl's write error) and one that ends
+// short of it is a partial transfer; a connection that delivers less than a
+// byte per second for the stall window (60 s by default) fails the attempt.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -22,7 +24,7 @@ class CurlClient {
   using FailureReporter = std::function<void(const std::wstring& reason)>;
 
   // The client's own results (libcurl results are positive, success is 0).
-  static constexpr int32_t kLengthUnknown = -998;    // length not learnt or below 1 MiB
+  static constexpr int32_t kLengthUnknown = -998;    // length not learnt, below 1 MiB or above the ceiling
   static constexpr int32_t kNoHandle = -997;         // no transfer handle
   static constexpr int32_t kPartFileUnopened = -996; // ".part" could not be opened
   static constexpr int32_t kRenameFailed = -995;     // complete ".part" could not become the target
@@ -64,7 +66,11 @@ class CurlClient {
   CURLcode ConfigureLookup(CURL* handle, const std::string& url, bool followRedirects);
   int32_t Transfer(const std::wstring& partPath);
   static size_t WriteAndDigest(char* data, size_t size, size_t count, void* client);
+  // False (and logged once) when `more` bytes would carry the ".part" past the package's length.
+  bool FitsThePackage(size_t more);
   FILE* partFile_ = nullptr;  // the running transfer's ".part", owned by Transfer()
+  int64_t written_ = 0;       // bytes the running transfer has written
+  bool answerChecked_ = false;
   bool FinishPart();
   int64_t NowSeconds() const;
   // The configured URL as libcurl takes it (also the start of every redirect chain).

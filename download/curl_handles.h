@@ -3,6 +3,7 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ using FileStream = Platform::OwnedFile;
 // Every handle follows at most this many redirects, so a URL that redirects
 // to itself ends as a failed transfer instead of looping forever.
 constexpr long kMaxRedirects = 10;
+
+// No transfer may bring more than this, whatever a server announces: a
+// package announced above it is refused before any byte is fetched.
+constexpr int64_t kMaxPackageBytes = 8LL * 1024 * 1024 * 1024;
 
 // Receive buffer of the package transfers: large blocks mean fewer reads
 // from the socket and fewer writes to the file per megabyte.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "download/content_range.h"
 #include "download/part_ranges.h"
+#include "download/url_redaction.h"
 #include "platform/file_system.h"
 #include "platform/transfer_policy.h"
 #include "utils/file_md5.h"
@@ -106,6 +108,7 @@ void CMTCurlDownloader::Start_Down() {
     part->received = existing;
     part->handle.reset(curl_easy_init());
     part->url = realUrl_;
+    part->packageLength = length_;
     if (i == 0) part->digest = std::make_unique<BackgroundDigest>(part->path, existing);
     if (part->endOffset < part->nextOffset) {
       part->status = 0;
@@ -164,7 +167,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   char* effective = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
     realUrl_ = effective;
-    LOG_LINE(L"Download File real url %s", Utils::ToWide(realUrl_, 0).c_str());
+    LOG_LINE(L"Download File real url %s", RedactedUrl(Utils::ToWide(realUrl_, 65001)).c_str());
     expectedDigest_ = Utils::UrlParentSegment(realUrl_);
   }
   curl_off_t announced = -1;
@@ -174,7 +177,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     length_ = announced;
     LOG_LINE(L"Download File Length %lld", static_cast<long long>(length_));
   }
-  return !realUrl_.empty() && length_ >= kMinLength;
+  return !realUrl_.empty() && length_ >= kMinLength && length_ <= kMaxPackageBytes;
 }
 
 void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* engine, DownloadPart* part) {
@@ -245,13 +248,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
   if (!part->file || part->nextOffset > part->endOffset) return 0;
   const size_t offered = size * count;
   if (!part->answerChecked) {
-    // A ranged answer starts at the asked byte. A server that ignores Range
-    // sends the whole body: the bytes before the asked ones are skipped, so
-    // a resumed part still completes instead of being refused on every try.
-    long code = 0;
-    curl_easy_getinfo(part->handle.get(), CURLINFO_RESPONSE_CODE, &code);
-    if (code != 206 && code != 200) return 0;
-    part->skipLeft = code == 200 ? part->requestStart : 0;
+    if (!AnswerFitsThePart(part)) return 0;
     part->answerChecked = true;
   }
   size_t skipped = 0;
@@ -268,6 +265,38 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
   return skipped + written;
+}
+
+bool CMTCurlDownloader::AnswerFitsThePart(DownloadPart* part) {
+  CURL* h = part->handle.get();
+  long code = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  if (code == 206) {
+    curl_header* range = nullptr;
+    if (curl_easy_header(h, "Content-Range", 0, CURLH_HEADER, -1, &range) == CURLHE_OK && range &&
+        ContentRangeMatches(range->value, part->requestStart, part->endOffset, part->packageLength)) {
+      part->skipLeft = 0;
+      return true;
+    }
+    LOG_LINE(L"refused: a 206 answer without the range %lld-%lld", static_cast<long long>(part->requestStart),
+             static_cast<long long>(part->endOffset));
+    return false;
+  }
+  if (code == 200) {
+    // A server that ignores Range sends the whole body: the bytes before the
+    // asked ones are skipped, so a resumed part still completes instead of
+    // being refused on every try. That body must be the whole package.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced >= 0 && announced != part->packageLength) {
+      LOG_LINE(L"refused: a whole answer of %lld bytes for a package of %lld", static_cast<long long>(announced),
+               static_cast<long long>(part->packageLength));
+      return false;
+    }
+    part->skipLeft = part->requestStart;
+    return true;
+  }
+  return false;
 }
 
 int CMTCurlDownloader::TransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

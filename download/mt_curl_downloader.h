@@ -3,6 +3,9 @@
 // "<package>_1", part files resumed after a failed attempt that made
 // progress, the parts joined into the package and checked against the MD5
 // digest in the real URL. One restart (1005) per engine life, then 1004.
+// A package above kMaxPackageBytes is refused; a 206 answer must carry
+// exactly the asked range of the announced length, a 200 answer the whole
+// package, and bytes past a part's range are never written.
 // Every thread it starts (worker, parts, waiter) is joined before it dies.
 #pragma once
 #include <atomic>
@@ -28,6 +31,7 @@ struct DownloadPart {
   std::wstring path;
   int32_t status = -1;          // -1 to fetch, 0 complete, -2 unopened, else libcurl result
   std::atomic<int64_t> received{0};  // bytes of this part on disk
+  int64_t packageLength = 0;    // the whole package's announced length
   int64_t requestStart = 0;     // start of the range asked by the running transfer
   bool answerChecked = false;   // the running transfer's status line was accepted
   int64_t skipLeft = 0;         // bytes of a whole-body answer before the asked range
@@ -69,6 +73,8 @@ class CMTCurlDownloader : public CDownloader {
   static int32_t downloadExe(CMTCurlDownloader* engine, DownloadPart* part);
   static void waitForFinishThreadFun(CMTCurlDownloader* engine);
   static size_t WritePart(char* data, size_t size, size_t count, void* part);
+  // Whether the running transfer's answer is the asked range of the package.
+  static bool AnswerFitsThePart(DownloadPart* part);
   static int TransferInfo(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static int StopOnly(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 

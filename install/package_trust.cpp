@@ -4,7 +4,7 @@
 #include "platform/file_system.h"
 #include "utils/log.h"
 
-const wchar_t* const kPackagePublisher = L"PelkoSoft";
+const Platform::Publisher kPackagePublisher = {L"PelkoSoft", L"PelkoSoft"};
 const wchar_t* const kPackageNotTrustedText = L"安装包签名校验失败";
 const wchar_t* const kUninstallerNotTrustedText = L"卸载程序签名校验失败";
 

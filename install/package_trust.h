@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/code_signature.h"
 #include "platform/pinned_file.h"
 
-// The subject common name of the maker's code-signing certificate.
-extern const wchar_t* const kPackagePublisher;
+// The subject of the maker's code-signing certificate.
+extern const Platform::Publisher kPackagePublisher;
 
 // Failure texts of the runners when a program is refused (value kRefusedUnsigned).
 extern const wchar_t* const kPackageNotTrustedText;

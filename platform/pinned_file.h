@@ -16,6 +16,8 @@ class PinnedFile {
 
   // False when the file could not be pinned (missing, or open for writing elsewhere).
   bool Held() const { return held_; }
+  // The open handle (Windows: a HANDLE), null when nothing is held.
+  void* NativeHandle() const { return handle_; }
 
  private:
   void* handle_ = nullptr;

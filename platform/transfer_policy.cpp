@@ -38,14 +38,20 @@ void SetNetworkOptions(const NetworkOptions& options) {
 
 CURLcode ApplyTransferPolicy(CURL* h, const std::string& startUrl, const std::string& transferUrl) {
   const NetworkOptions options = CurrentNetworkOptions();
-  int settings = 0;
   // Both lists, not only the redirect one: a lookup that was refused a
-  // redirect may still report the plain-HTTP address as where it ended, and
-  // a later transfer of that address must fail as well.
-  if (IsHttpsUrl(startUrl)) {
-    settings |= curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  }
+  // redirect may still report the refused address as where it ended, and a
+  // later transfer of that address must fail as well. Without a list libcurl
+  // would also read file:, ftp:, smb: and more.
+  const bool secureOnly = IsHttpsUrl(startUrl);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  const char* const allowed = secureOnly ? "https" : "http,https";
+  int settings = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowed);
+  settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, allowed);
+#else
+  const long allowed = secureOnly ? CURLPROTO_HTTPS : (CURLPROTO_HTTP | CURLPROTO_HTTPS);
+  int settings = curl_easy_setopt(h, CURLOPT_PROTOCOLS, allowed);
+  settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, allowed);
+#endif
   if (!options.trustedAuthorities.empty())
     settings |= curl_easy_setopt(h, CURLOPT_CAINFO, options.trustedAuthorities.c_str());
 

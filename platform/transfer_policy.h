@@ -1,8 +1,9 @@
 // The rules every libcurl transfer of the process obeys, applied to each
-// handle by one call: a transfer that started from an HTTPS URL never
-// continues over anything but HTTPS (redirects to plain HTTP fail), and
-// the proxy is the one chosen for the URL (proxy_choice.h) from the
-// "Proxy" setting and the system's configuration.
+// handle by one call: HTTP and HTTPS only (a file:, ftp: or any other
+// address fails, also as a redirect target); a transfer that started from
+// an HTTPS URL never continues over anything but HTTPS; the proxy is the
+// one chosen for the URL (proxy_choice.h) from the "Proxy" setting and the
+// system's configuration.
 #pragma once
 #include <curl/curl.h>
 

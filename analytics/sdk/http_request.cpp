@@ -9,8 +9,19 @@
 namespace analytics_sdk {
 namespace {
 
+// Keeps the answer's body up to the cap; past it the transfer fails.
+struct AnswerBody {
+  std::string text;
+  bool tooLong = false;
+};
+
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpResponse*>(user)->body.append(data, size * count);
+  auto* body = static_cast<AnswerBody*>(user);
+  if (size * count > HttpRequest::kMaxAnswerBytes - body->text.size()) {
+    body->tooLong = true;
+    return 0;
+  }
+  body->text.append(data, size * count);
   return size * count;
 }
 
@@ -55,12 +66,17 @@ HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, 
   }
   const std::string fullUrl = baseUrl_ + url;
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  AnswerBody answer;
+  // TLS peer and host stay verified (libcurl's defaults): the posts carry
+  // the device's and the user's persistent ids.
   curl_easy_setopt(curl, CURLOPT_URL, fullUrl.c_str());
-  Platform::ApplyTransferPolicy(curl, fullUrl, fullUrl);
+  if (Platform::ApplyTransferPolicy(curl, fullUrl, fullUrl) != CURLE_OK) {
+    // A post without the rules could go anywhere: better none at all.
+    response.body = "the transfer rules could not be applied";
+    return response;
+  }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ParseHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.list);
@@ -73,10 +89,14 @@ HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, 
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   const CURLcode result = curl_easy_perform(curl);
-  if (result != CURLE_OK) {
+  if (answer.tooLong) {
+    response.status = -1;
+    response.body = "the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
+  } else if (result != CURLE_OK) {
     response.status = -1;
     response.body = errorText[0] ? errorText : curl_easy_strerror(result);
   } else {
+    response.body = std::move(answer.text);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     response.status = code;

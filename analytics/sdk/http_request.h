@@ -1,8 +1,11 @@
-// One blocking HTTP POST over a libcurl easy handle: no redirects, no
-// certificate checks (the collector post carries nothing secret), a whole-
-// transfer timeout in seconds. Status -1 means the transfer itself failed and
-// the body then holds libcurl's error text.
+// One blocking HTTP POST over a libcurl easy handle under the process's
+// transfer rules (platform/transfer_policy.h): certificates verified, HTTP
+// and HTTPS only, no redirects, a whole-transfer timeout in seconds, an
+// answer body of at most kMaxAnswerBytes (a longer one fails the post).
+// Status -1 means the transfer itself failed and the body then holds the
+// error text.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -16,6 +19,8 @@ struct HttpResponse {
 
 class HttpRequest {
  public:
+  static constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
   // Throws std::runtime_error "Couldn't initialize curl handle".
   explicit HttpRequest(long timeoutSeconds);
   ~HttpRequest();

@@ -4,7 +4,9 @@ namespace Platform {
 
 bool ProgramSignaturesSupported() { return false; }
 
-SignatureVerdict VerifyProgramSignature(const std::wstring&, const std::wstring&) {
+SignatureVerdict VerifyProgramSignature(const std::wstring&, const Publisher&) { return SignatureVerdict::NotChecked; }
+
+SignatureVerdict VerifyProgramSignature(const PinnedFile&, const std::wstring&, const Publisher&) {
   return SignatureVerdict::NotChecked;
 }
 

@@ -10,17 +10,28 @@
 namespace Platform {
 namespace {
 
-// Closes the verifier's state whatever happened in between.
+enum class Revocation { WholeChain, Unchecked };
+
+// One WinVerifyTrust verification; closes the verifier's state whatever
+// happened in between.
 class TrustState {
  public:
-  TrustState(const std::wstring& path) {
+  TrustState(const std::wstring& path, HANDLE file, Revocation revocation) {
     file_.cbStruct = sizeof(file_);
     file_.pcwszFilePath = path.c_str();
+    file_.hFile = file;  // null: the system opens the path itself
     data_.cbStruct = sizeof(data_);
     data_.dwUIChoice = WTD_UI_NONE;
-    // No revocation flags of our own: the system's policy for signed
-    // software decides whether and how revocation is checked.
-    data_.fdwRevocationChecks = WTD_REVOKE_NONE;
+    // Every certificate of the chain but the root (which has nobody above
+    // it to revoke it), as the system's own code-signing policy checks. No
+    // cache-only flag: an answer that is not cached is fetched.
+    if (revocation == Revocation::WholeChain) {
+      data_.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
+      data_.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT;
+    } else {
+      data_.fdwRevocationChecks = WTD_REVOKE_NONE;
+      data_.dwProvFlags = WTD_REVOCATION_CHECK_NONE;
+    }
     data_.dwUnionChoice = WTD_CHOICE_FILE;
     data_.pFile = &file_;
     data_.dwStateAction = WTD_STATEACTION_VERIFY;
@@ -50,26 +61,54 @@ class TrustState {
   WINTRUST_DATA data_ = {};
 };
 
-std::wstring CommonName(PCCERT_CONTEXT cert) {
+// The first value of the subject attribute `oid`; empty when there is none.
+std::wstring SubjectAttribute(PCCERT_CONTEXT cert, const char* oid) {
   wchar_t name[256] = {};
-  const DWORD length = ::CertGetNameStringW(cert, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), name,
+  const DWORD length = ::CertGetNameStringW(cert, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(oid), name,
                                             static_cast<DWORD>(sizeof(name) / sizeof(name[0])));
   return length > 1 ? std::wstring(name) : std::wstring();
+}
+
+bool NamesThePublisher(PCCERT_CONTEXT cert, const Publisher& publisher) {
+  return !publisher.commonName.empty() && SubjectAttribute(cert, szOID_ORGANIZATION_NAME) == publisher.organisation &&
+         SubjectAttribute(cert, szOID_COMMON_NAME) == publisher.commonName;
+}
+
+// Only "could not learn the revocation status" counts as offline; a revoked
+// certificate answers CERT_E_REVOKED and stays refused.
+bool RevocationUnreachable(LONG result) {
+  return result == static_cast<LONG>(CERT_E_REVOCATION_FAILURE) || result == static_cast<LONG>(CRYPT_E_REVOCATION_OFFLINE);
+}
+
+SignatureVerdict Judge(TrustState& state, LONG result, const Publisher& publisher) {
+  if (result == TRUST_E_NOSIGNATURE || result == TRUST_E_SUBJECT_FORM_UNKNOWN || result == TRUST_E_PROVIDER_UNKNOWN)
+    return SignatureVerdict::Unsigned;
+  if (result != ERROR_SUCCESS) return SignatureVerdict::Invalid;
+  const PCCERT_CONTEXT signer = state.Signer();
+  if (signer == nullptr) return SignatureVerdict::Invalid;
+  return NamesThePublisher(signer, publisher) ? SignatureVerdict::Trusted : SignatureVerdict::ForeignPublisher;
+}
+
+SignatureVerdict Verify(const std::wstring& path, HANDLE file, const Publisher& publisher) {
+  TrustState online(path, file, Revocation::WholeChain);
+  const LONG result = online.Verify();
+  if (!RevocationUnreachable(result)) return Judge(online, result, publisher);
+  // The revocation servers could not answer: everything else must still hold.
+  TrustState offline(path, file, Revocation::Unchecked);
+  return Judge(offline, offline.Verify(), publisher);
 }
 
 }  // namespace
 
 bool ProgramSignaturesSupported() { return true; }
 
-SignatureVerdict VerifyProgramSignature(const std::wstring& path, const std::wstring& publisher) {
-  TrustState state(path);
-  const LONG result = state.Verify();
-  if (result == TRUST_E_NOSIGNATURE || result == TRUST_E_SUBJECT_FORM_UNKNOWN || result == TRUST_E_PROVIDER_UNKNOWN)
-    return SignatureVerdict::Unsigned;
-  if (result != ERROR_SUCCESS) return SignatureVerdict::Invalid;
-  const PCCERT_CONTEXT signer = state.Signer();
-  if (signer == nullptr) return SignatureVerdict::Invalid;
-  return CommonName(signer) == publisher ? SignatureVerdict::Trusted : SignatureVerdict::ForeignPublisher;
+SignatureVerdict VerifyProgramSignature(const std::wstring& path, const Publisher& publisher) {
+  return Verify(path, nullptr, publisher);
+}
+
+SignatureVerdict VerifyProgramSignature(const PinnedFile& pinned, const std::wstring& path, const Publisher& publisher) {
+  if (!pinned.Held() || pinned.NativeHandle() == nullptr) return SignatureVerdict::Unsigned;
+  return Verify(path, static_cast<HANDLE>(pinned.NativeHandle()), publisher);
 }
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include "analytics/sdk/record_store.h"
 #include "platform/child_process.h"
 #include "tests/analytics/analytics_test_support.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/spawned_child.h"
 #include "tools/collector/collector_core.h"
 #include "tools/collector/collector_server.h"
@@ -49,6 +50,30 @@ TEST(CollectorDecoding, BrokenPostsAreNamedAndAnsweredWith400) {
   EXPECT_EQ(response.status, 400);
   EXPECT_EQ(response.body, "data_list is not Base64");
   EXPECT_TRUE(server.Records().empty());
+}
+
+// The collector's answer is read up to 64 KiB; a longer one fails the post,
+// so a hostile collector cannot make the sender hold what it sends.
+TEST(CollectorAnswer, BodyIsReadUpTo64KiB) {
+  const size_t limit = analytics_sdk::HttpRequest::kMaxAnswerBytes;
+  EXPECT_EQ(limit, 65536u);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Running());
+  for (const size_t size : {limit, limit + 1}) {
+    server.SetPostHandler("/collect", [size](const std::string&, int& status, std::string& reply) {
+      status = 200;
+      reply.assign(size, 'a');
+    });
+    analytics_sdk::HttpRequest request(10);
+    const auto response = request.Post(server.Url("/collect"), "data_list=%5B%5D", "", {});
+    if (size == limit) {
+      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.body.size(), limit);
+    } else {
+      EXPECT_EQ(response.status, -1);
+      EXPECT_EQ(response.body, "the answer is longer than 65536 bytes");
+    }
+  }
 }
 
 std::string CollectorProgram() {

@@ -103,14 +103,19 @@ struct BudgetCase {
   int32_t code;
 };
 
-// 6 transfers when they fail in other ways, 12 when only with error 18.
+// 6 transfers when they fail in other ways, 12 when only with error 18. An
+// answer longer than the length the lookup announced is refused before its
+// first byte is written (libcurl's write error).
 TEST_F(CurlDownloaderTest, TransferBudgetEndsIn1004WithTheLastResult) {
   LoopbackHttpServer::Faults serverError;
   serverError.getStatus = 500;
   LoopbackHttpServer::Faults dropAtOnce;
   dropAtOnce.closeAfterBytes = 0;
+  LoopbackHttpServer::Faults longerThanAnnounced;
+  longerThanAnnounced.headContentLength = kMiB;
   const BudgetCase cases[] = {{"http 500", serverError, 6, CURLE_HTTP_RETURNED_ERROR},
-                              {"partial file", dropAtOnce, 12, CURLE_PARTIAL_FILE}};
+                              {"partial file", dropAtOnce, 12, CURLE_PARTIAL_FILE},
+                              {"longer than announced", longerThanAnnounced, 6, CURLE_WRITE_ERROR}};
   for (const auto& c : cases) {
     LoopbackHttpServer server;
     CodeRecorder recorder;
@@ -130,6 +135,7 @@ TEST_F(CurlDownloaderTest, TransferBudgetEndsIn1004WithTheLastResult) {
     int retryLines = 0;
     for (const auto& r : logs.Records()) retryLines += r.find(L"CCurlDownloader::dlThreadFun") != std::wstring::npos;
     EXPECT_EQ(retryLines, c.transfers - 1) << c.name;
+    EXPECT_FALSE(FileThere(folder_.Path(std::string(c.name) + ".exe"))) << c.name;
   }
 }
 

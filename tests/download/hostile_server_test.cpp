@@ -147,6 +147,26 @@ TEST_P(DigestCheckTest, CorruptedPackageIsDeletedAndFailsForGood) {
 INSTANTIATE_TEST_SUITE_P(DeletingEngines, DigestCheckTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return EngineName(info.param); });
 
+// A package announced beyond the ceiling is never asked for, whatever its
+// server would send.
+class CeilingTest : public HostileServerTest {};
+
+TEST_P(CeilingTest, PackageAnnouncedAboveTheCeilingIsNeverFetched) {
+  const std::string body = PatternBody(2 * kMiB);
+  LoopbackHttpServer::Faults faults;
+  faults.headContentLength = 9LL * 1024 * 1024 * 1024;
+  const std::string real = Publish(body, Md5Hex(body));
+  server_.SetFaults(real, faults);
+  StartEngine();
+  ASSERT_TRUE(recorder_.WaitForCode(DL_CODE_FAIL, std::chrono::seconds(60)));
+  EXPECT_EQ(server_.CountRequests("GET", real), 0);
+  engine_.reset();
+  EXPECT_TRUE(NothingLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(LookupEngines, CeilingTest, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return EngineName(info.param); });
+
 TEST(MtCurlPartFilesTest, FinalFailureLeavesNoPartFilesOnceTheEngineIsGone) {
   LoopbackHttpServer server;
   TempFolder folder;

@@ -115,14 +115,22 @@ struct BudgetCase {
 };
 
 // 7 attempts per part (13 when they only fail with 18); no progress, so the
-// restart starts from scratch; the second failure is final.
+// restart starts from scratch; the second failure is final. A 206 whose
+// Content-Range is not the asked range of the announced length is refused
+// before its first byte is written (libcurl's write error).
 TEST_F(MtCurlDownloaderTest, PartBudgetThenOneRestartThenFinalFailure) {
   LoopbackHttpServer::Faults serverError;
   serverError.getStatus = 500;
   LoopbackHttpServer::Faults dropAtOnce;
   dropAtOnce.closeAfterBytes = 0;
+  LoopbackHttpServer::Faults shiftedRange;
+  shiftedRange.alwaysShiftContentRange = 7;
+  LoopbackHttpServer::Faults longerThanAnnounced;
+  longerThanAnnounced.headContentLength = kMiB - 1000;
   const BudgetCase cases[] = {{"http 500", serverError, 7, CURLE_HTTP_RETURNED_ERROR},
-                              {"partial file", dropAtOnce, 13, CURLE_PARTIAL_FILE}};
+                              {"partial file", dropAtOnce, 13, CURLE_PARTIAL_FILE},
+                              {"shifted Content-Range", shiftedRange, 7, CURLE_WRITE_ERROR},
+                              {"longer than announced", longerThanAnnounced, 7, CURLE_WRITE_ERROR}};
   for (const auto& c : cases) {
     LoopbackHttpServer server;
     CodeRecorder recorder;
@@ -231,7 +239,8 @@ TEST_F(MtCurlDownloaderTest, ResumedPartAnsweredWithTheWholeBodyCompletesInTheSa
 }
 
 // A length past 2 GiB is split with 64-bit offsets (checked on the wire
-// without downloading gigabytes: the body itself is small).
+// without downloading gigabytes: the body itself is small, so its answers
+// name another range and are refused).
 TEST_F(MtCurlDownloaderTest, FiveGibibytePackageIsAskedForWith64BitRanges) {
   const std::string real = Publish(PatternBody(4096), "x");
   LoopbackHttpServer::Faults faults;
@@ -240,8 +249,7 @@ TEST_F(MtCurlDownloaderTest, FiveGibibytePackageIsAskedForWith64BitRanges) {
   MakeEngine();
   engine_->Start();
   ASSERT_TRUE(recorder_.WaitForVerdicts(2));
-  EXPECT_EQ(Ranges(real), (std::set<std::string>{"bytes=0-2684354559", "bytes=2684354560-5368709119",
-                                                 "bytes=4096-2684354559"}));
+  EXPECT_EQ(Ranges(real), (std::set<std::string>{"bytes=0-2684354559", "bytes=2684354560-5368709119"}));
   EXPECT_EQ(recorder_.LastVerdict().code, DL_CODE_FAIL);
 }
 

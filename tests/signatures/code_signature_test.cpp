@@ -6,7 +6,10 @@
 // signature whose chain ends at an authority nobody trusts, so there the
 // "untrusted" sample reads Trusted (Windows: Invalid, CERT_E_UNTRUSTEDROOT),
 // and the test's trusted authority makes no difference to the verdicts.
-// Revocation is not exercised: the samples carry no revocation addresses.
+// Revocation: the samples carry no revocation addresses, so Windows cannot
+// learn their status and judges them as on a machine that is offline (the
+// trusted sample still reads Trusted); a revoked certificate is not
+// exercised.
 #include "platform/code_signature.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,9 @@ class SignatureTest : public ::testing::Test {
   TrustedTestRoot root_{Sample(L"root.der")};
 };
 
+// By path and by the pinned file's handle alike. Only the maker's full
+// subject is trusted: its common name under another organisation, or with
+// none, is someone else.
 TEST_F(SignatureTest, VerdictsOnTheSamples) {
   ASSERT_TRUE(root_.Added());
   ASSERT_TRUE(Platform::ProgramSignaturesSupported());
@@ -51,15 +57,23 @@ TEST_F(SignatureTest, VerdictsOnTheSamples) {
       {L"unsigned.exe", SignatureVerdict::Unsigned},
       {L"signed.exe", SignatureVerdict::Trusted},
       {L"foreign.exe", SignatureVerdict::ForeignPublisher},
+      {L"impostor.exe", SignatureVerdict::ForeignPublisher},
+      {L"nameless.exe", SignatureVerdict::ForeignPublisher},
       {L"tampered.exe", SignatureVerdict::Invalid},
       {L"untrusted.exe", RunningUnderWine() ? SignatureVerdict::Trusted : SignatureVerdict::Invalid},
   };
   for (const auto& c : cases) {
+    const std::string name = std::filesystem::path(c.file).string();
     ASSERT_TRUE(std::filesystem::exists(Sample(c.file)));
-    EXPECT_EQ(Platform::VerifyProgramSignature(Sample(c.file), kPackagePublisher), c.verdict)
-        << std::filesystem::path(c.file).string();
+    EXPECT_EQ(Platform::VerifyProgramSignature(Sample(c.file), kPackagePublisher), c.verdict) << name;
+    const Platform::PinnedFile pin(Sample(c.file));
+    ASSERT_TRUE(pin.Held()) << name;
+    EXPECT_EQ(Platform::VerifyProgramSignature(pin, Sample(c.file), kPackagePublisher), c.verdict) << name;
   }
   EXPECT_NE(Platform::VerifyProgramSignature(Sample(L"missing.exe"), kPackagePublisher), SignatureVerdict::Trusted);
+  const Platform::PinnedFile missing(Sample(L"missing.exe"));
+  EXPECT_EQ(Platform::VerifyProgramSignature(missing, Sample(L"missing.exe"), kPackagePublisher),
+            SignatureVerdict::Unsigned);
 }
 
 // The codes of one package run, waited for until its verdict.

@@ -357,7 +357,10 @@ bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, cons
                              "Content-Length: 0\r\n\r\n";
     return SendAll(fd, text.data(), text.size());
   };
-  if (!redirect.empty()) return simple(302, "Location: " + Url(redirect) + "\r\n");
+  if (!redirect.empty()) {
+    const bool absolute = redirect.find("://") != std::string::npos;
+    return simple(302, "Location: " + (absolute ? redirect : Url(redirect)) + "\r\n");
+  }
   if (!resource || (method != "GET" && method != "HEAD")) return simple(404, "");
 
   if (method == "HEAD") {

@@ -62,7 +62,8 @@ class LoopbackHttpServer {
 
   void AddFile(const std::string& path, std::string body);
   bool AddDiskFile(const std::string& path, const std::string& diskPath);  // false when unreadable
-  void AddRedirect(const std::string& fromPath, const std::string& toPath);  // 302 to Url(toPath)
+  // 302 to Url(toPath), or to `toPath` itself when it is an absolute URL ("scheme://...").
+  void AddRedirect(const std::string& fromPath, const std::string& toPath);
   void SetPostHandler(const std::string& path, PostHandler handler);
   void SetFaults(const std::string& path, const Faults& faults);
   void ReleaseStalls();

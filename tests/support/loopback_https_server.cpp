@@ -63,6 +63,7 @@ struct LoopbackHttpsServer::Impl {
   std::map<std::string, int> requests;
   std::map<std::string, std::shared_ptr<const std::string>> files;
   std::map<std::string, std::string> redirects;
+  std::map<std::string, LoopbackHttpsServer::PostHandler> posts;
 };
 
 LoopbackHttpsServer::LoopbackHttpsServer() : impl_(std::make_unique<Impl>()) {
@@ -100,6 +101,23 @@ LoopbackHttpsServer::LoopbackHttpsServer() : impl_(std::make_unique<Impl>()) {
     }
     response.set_content(*file->second, "application/octet-stream");
   });
+  impl->server->Post(".*", [impl](const httplib::Request& request, httplib::Response& response) {
+    PostHandler handler;
+    {
+      std::lock_guard<std::mutex> lock(impl->mutex);
+      const auto found = impl->posts.find(request.path);
+      if (found != impl->posts.end()) handler = found->second;
+    }
+    if (!handler) {
+      response.status = 404;
+      return;
+    }
+    int status = 200;
+    std::string reply;
+    handler(request.body, status, reply);
+    response.status = status;
+    response.set_content(reply, "text/plain");
+  });
   const int port = impl->server->bind_to_any_port("127.0.0.1");
   if (port <= 0) return;
   impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
@@ -128,6 +146,11 @@ void LoopbackHttpsServer::AddFile(const std::string& path, std::string body) {
 void LoopbackHttpsServer::AddRedirect(const std::string& fromPath, const std::string& toUrl) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->redirects[fromPath] = toUrl;
+}
+
+void LoopbackHttpsServer::SetPostHandler(const std::string& path, PostHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->posts[path] = std::move(handler);
 }
 
 int LoopbackHttpsServer::Requests(const std::string& path) const {

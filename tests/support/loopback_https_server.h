@@ -1,10 +1,12 @@
 // An HTTPS server on 127.0.0.1 for the transfer-rule tests, with its own
 // certificate authority made up at start (P-256, valid for "127.0.0.1" and
 // "localhost"); CaFile() names a PEM file with that authority for the client
-// to trust. Serves bodies from memory (GET with ranges, HEAD) and 302
-// redirects to any absolute URL, and counts requests. Linux only.
+// to trust. Serves bodies from memory (GET with ranges, HEAD), 302
+// redirects to any absolute URL and POSTs handed to a handler, and counts
+// requests. Linux only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,9 @@ class LoopbackHttpsServer {
 
   void AddFile(const std::string& path, std::string body);
   void AddRedirect(const std::string& fromPath, const std::string& toUrl);
+  // Answers a POST: gets its body, sets the status and the reply text.
+  using PostHandler = std::function<void(const std::string& body, int& status, std::string& reply)>;
+  void SetPostHandler(const std::string& path, PostHandler handler);
   int Requests(const std::string& path) const;
 
  private:
