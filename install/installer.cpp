@@ -64,12 +64,12 @@ void CInstaller::Emit(int32_t code, double value, const std::wstring& text) {
 }
 
 void CInstaller::Run() {
+  // The package path is handed over in double quotes (it is part of the command line).
+  std::wstring path = package_;
+  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
   // The approved file stays pinned until the package has started from it.
   std::unique_ptr<Platform::PinnedFile> pin;
   if (trustCheck_) {
-    // The package path is handed over in double quotes (it is part of the command line).
-    std::wstring path = package_;
-    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
     pin = PinIfTrusted(path, trustCheck_);
     if (!pin) {
       Emit(IST_CODE_FAIL, kRefusedUnsigned, kPackageNotTrustedText);
@@ -83,7 +83,7 @@ void CInstaller::Run() {
   {
     // Per-run state: the package process lives only as long as this run.
     Platform::ChildProcess child;
-    const bool started = child.Start(commandLine_);
+    const bool started = child.Start(path, commandLine_);  // the approved file, by its own path
     pin.reset();  // a running program's file is protected by the system itself
     if (!started) {
       Emit(IST_CODE_FAIL, 2.0);

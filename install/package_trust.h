@@ -17,13 +17,14 @@ extern const Platform::Publisher kPackagePublisher;
 extern const wchar_t* const kPackageNotTrustedText;
 extern const wchar_t* const kUninstallerNotTrustedText;
 
-// True when the program at `path` may run.
-using TrustCheck = std::function<bool(const std::wstring& path)>;
+// True when the program at `path`, held open by `pin`, may run.
+using TrustCheck = std::function<bool(const Platform::PinnedFile& pin, const std::wstring& path)>;
 
 // The publisher check when `required`, else none (an empty function).
 TrustCheck MakeTrustCheck(bool required);
 
-// Pins the program at `path` so it cannot be swapped, then asks `check`. The
+// Pins the program at `path` so it cannot be swapped, then asks `check` about
+// the pinned file itself (what is checked is what will run). The
 // pin, to be kept until the program has started; null when the program is
 // refused, which also deletes it.
 std::unique_ptr<Platform::PinnedFile> PinIfTrusted(const std::wstring& path, const TrustCheck& check);

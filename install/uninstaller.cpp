@@ -17,8 +17,10 @@ CUninstaller::~CUninstaller() { worker_.reset(); }
 
 std::wstring CUninstaller::BuildCommandLine(const std::wstring& uninstallerPath, const std::wstring& oldFolder,
                                             bool administratorAccount, bool elevated) {
-  // Neither path is quoted: the uninstaller reads everything after "_?=" as the folder.
-  return uninstallerPath + L" /S -adminact=" + (administratorAccount ? L"true" : L"false") +
+  // The program's path is quoted (a path with blanks must not read as a
+  // shorter program); the folder is not: the uninstaller reads everything
+  // after "_?=" as the folder.
+  return L"\"" + uninstallerPath + L"\" /S -adminact=" + (administratorAccount ? L"true" : L"false") +
          L" -authorizationact=" + (elevated ? L"true" : L"false") + L" -console=show _?=" + oldFolder;
 }
 
@@ -54,7 +56,7 @@ void CUninstaller::Run() {
   bool crashed = false;
   {
     Platform::ChildProcess child;  // per-run state
-    const bool started = child.Start(commandLine_);
+    const bool started = child.Start(uninstaller_, commandLine_);  // the approved file, by its own path
     pin.reset();
     if (!started) {
       Emit(UNIST_CODE_FAIL, 2.0);

@@ -270,7 +270,7 @@ TEST_F(PackageRunnerTest, TrustCheckDecidesBeforeThePackageRuns) {
       CInstaller runner(recorder.Callback(), L"\"" + Wide(package) + L"\"", Wide(Root() / "Velmora"), true, true,
                         true);
       runner.SetInstCmd(L"-demoscript=" + Wide(Script("package.script", "touch " + ran.string() + "\nsay State=Success\n")));
-      runner.SetTrustCheck([&checked, trusted](const std::wstring& path) {
+      runner.SetTrustCheck([&checked, trusted](const Platform::PinnedFile&, const std::wstring& path) {
         checked = path;
         return trusted;
       });

@@ -26,12 +26,38 @@ class UninstallerRunnerTest : public InstallSandbox {
   StageRecorder recorder_;
 };
 
-TEST_F(UninstallerRunnerTest, CommandLineLeavesPathsUnquotedWithTheFolderLast) {
+TEST_F(UninstallerRunnerTest, CommandLineQuotesTheProgramAndLeavesTheFolderLastAndUnquoted) {
   EXPECT_EQ(CUninstaller::BuildCommandLine(L"C:\\Tmp\\Velmora_un_asa.exe", L"C:\\Program Files\\Velmora", true, true),
-            L"C:\\Tmp\\Velmora_un_asa.exe /S -adminact=true -authorizationact=true -console=show "
+            L"\"C:\\Tmp\\Velmora_un_asa.exe\" /S -adminact=true -authorizationact=true -console=show "
             L"_?=C:\\Program Files\\Velmora");
   EXPECT_EQ(CUninstaller::BuildCommandLine(L"/t/u", L"/o", false, false),
-            L"/t/u /S -adminact=false -authorizationact=false -console=show _?=/o");
+            L"\"/t/u\" /S -adminact=false -authorizationact=false -console=show _?=/o");
+}
+
+// Blanks in every path: the approved copy runs, never a program whose name
+// is a prefix of its path ("C:\\Program.exe" for "C:\\Program Files\\...").
+TEST_F(UninstallerRunnerTest, ACopyInAFolderWithBlanksRunsItselfAndNoPrefixOfItsPath) {
+  const std::filesystem::path folder = Root() / "old copy";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / ("Velmora un asa" + std::string(ExeSuffix()));
+  std::filesystem::copy_file(DemoUninstallerPath(), copy);
+  const std::filesystem::path planted = Root() / ("old" + std::string(ExeSuffix()));
+  const std::filesystem::path plantedRan = Root() / "planted-ran";
+  if (TargetIsWindows()) {
+    std::filesystem::copy_file(BinDir() + "/signature_sample.exe", planted);  // leaves "<its path>.ran"
+  } else {
+    std::ofstream(planted) << "#!/bin/sh\ntouch '" << plantedRan.string() << "'\necho State=Success\n";
+    std::filesystem::permissions(planted, std::filesystem::perms::owner_all);
+  }
+  EnvOverride scriptVariable("VELMORA_DEMO_UNINSTALLER_SCRIPT", Script("uninstall.script", "say State=Success\n").c_str());
+  {
+    CUninstaller runner(recorder_.Callback(), Wide(copy), Wide(Root() / "old version"));
+    runner.Start();
+    ASSERT_TRUE(recorder_.WaitForAny({UNIST_CODE_SUCCESS, UNIST_CODE_FAIL, UNIST_CODE_ERROR}));
+  }
+  EXPECT_TRUE(recorder_.Has(UNIST_CODE_SUCCESS));
+  EXPECT_FALSE(std::filesystem::exists(plantedRan));
+  EXPECT_FALSE(std::filesystem::exists(planted.string() + ".ran"));
 }
 
 TEST_F(UninstallerRunnerTest, ParseReadsOnlyTheReducedTable) {
@@ -99,7 +125,7 @@ TEST_F(UninstallerRunnerTest, RefusedCopyIsDeletedAndNeverRuns) {
                              Script("uninstall.script", "touch " + ran.string() + "\nsay State=Success\n").c_str());
   {
     CUninstaller runner(recorder_.Callback(), Wide(copy), Wide(Root() / "old version"));
-    runner.SetTrustCheck([](const std::wstring&) { return false; });
+    runner.SetTrustCheck([](const Platform::PinnedFile&, const std::wstring&) { return false; });
     runner.Start();
     ASSERT_TRUE(recorder_.WaitForAny({UNIST_CODE_SUCCESS, UNIST_CODE_FAIL, UNIST_CODE_ERROR}));
   }
