@@ -93,8 +93,10 @@ int InstallPayload(const std::vector<std::string>& arguments, bool announce) {
   Say(announce, "Progress=0.5");
   std::ofstream(readme) << "Velmora demo installation\n";
   std::ofstream(Join(folder, "Velmora.dat"), std::ios::binary).write(kProductData, kProductDataBytes);
+  // Where the package ran from, for tests of where the installer stages it.
+  std::ofstream(Join(folder, "started-from.txt"), std::ios::binary) << DemoSelfPath() << "\n";
   std::ofstream manifest(Join(folder, kManifest), std::ios::trunc);
-  manifest << "Velmora.exe\nuninst.ep\nreadme.txt\nVelmora.dat\n";
+  manifest << "Velmora.exe\nuninst.ep\nreadme.txt\nVelmora.dat\nstarted-from.txt\n";
   manifest.close();
   Say(announce, "InstallVersion=1.0.0");
   Say(announce, "InstPath=" + folder);
