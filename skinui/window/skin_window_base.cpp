@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
 #include "skinui/window/round_rect_region.h"
 #include "skinui/window/window_shadow.h"
-#include "utils/text.h"
 
 namespace SkinUI {
 namespace {
@@ -32,7 +32,7 @@ bool IsTabStop(CControlUI* control) {
 // A window without its skin would be empty and useless: the user is told,
 // and the process ends as failed.
 [[noreturn]] void FailSkinLoad(const char* why) {
-  std::fprintf(stderr, "SkinUI: %s: %s\n", Utils::WideToUtf8(kSkinLoadFailedText).c_str(), why);
+  std::fprintf(stderr, "SkinUI: %s: %s\n", WideToMultiByte(kSkinLoadFailedText, kCodePageUtf8).c_str(), why);
   ShowErrorBox(kSkinLoadFailedCaption, kSkinLoadFailedText);
   std::exit(1);
 }
@@ -138,6 +138,8 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
   host_.AttachDialog(root);
   host_.AddNotifier(this);
   OnWindowReady();
+  const SkinSize minimum = host_.GetMinInfo();
+  if (minimum.cx > 0 || minimum.cy > 0) SetMinimumClientSize(GetHWND(), minimum.cx, minimum.cy);
   const SkinSize size = host_.GetInitSize();
   if (size.cx > 0 && size.cy > 0) SetClientSize(GetHWND(), size.cx, size.cy);
   return 0;
