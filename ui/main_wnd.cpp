@@ -19,6 +19,7 @@
 #include "skinui/controls/sequence_controls.h"
 #include "skinui/language/language_table.h"
 #include "skinui/layouts/tab_layout.h"
+#include "skinui/skin_resources.h"
 #include "skinui/window/pump_messages.h"
 #include "ui/message_box.h"
 #include "utils/system_probes.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr unsigned kTopShowTimer = 10;
 constexpr unsigned kFinishCloseTimer = 11;
 constexpr unsigned kLargestTimerMs = 2147483647u;  // what the system caps a timer at
+// The finished bar's own image, when a skin ships it beside the program.
+constexpr const wchar_t* kFinishedBarImage = L"res\\mainWnd\\installPrg3.png";
 constexpr const wchar_t* kPageBackgrounds[] = {L"res\\mainWnd\\bg1.png", L"res\\mainWnd\\bg2.png",
                                                L"res\\mainWnd\\bg3.png", L"res\\mainWnd\\bg4.png"};
 
@@ -508,7 +511,13 @@ void CMainWnd::OnUninstallFailed() {
 }
 
 void CMainWnd::OnInstallSucceeded() {
-  if (installPrg_) installPrg_->SetValue(100);
+  if (installPrg_) {
+    installPrg_->SetValue(100);
+    if (Platform::FileExists(CSkinResources::DiskPath(kFinishedBarImage))) {
+      installPrg_->SetForeImage(kFinishedBarImage);
+      installPrg_->Invalidate();
+    }
+  }
   if (softNameLbl_) {
     softNameLbl_->SetText(L"Velmora");
     softNameLbl_->SetVisible(true);

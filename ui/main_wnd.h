@@ -58,6 +58,7 @@ class CMainWnd : public CSkinFrame {
   bool StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut);
   int CurrentPage() const;
   InstallationRecord& Record() { return record_; }
+  const InstallFlow& Flow() const { return *flow_; }
   bool Leaving() const { return leaving_; }
   // The network check before an attempt (runs on its own thread; default
   // Utils::CheckNetwork). Tests give it a scripted verdict.

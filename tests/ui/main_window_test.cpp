@@ -10,9 +10,12 @@
 #include "flow/installation_record.h"
 #include "install/download_installer.h"
 #include "platform/child_process.h"
+#include "platform/paths.h"
+#include "platform/process_info.h"
 #include "platform/registry_store.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
+#include "skinui/skin_resources.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace {
@@ -38,6 +41,7 @@ TEST_F(MainWindowTest, OneClickInstallReachesTheFinishPageWithRecordsAndReports)
   ASSERT_TRUE(PumpUntilPage(3));
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(dynamic_cast<SkinUI::CProgressUI*>(Control(L"installPrg"))->GetValue(), 100);
+  EXPECT_NE(Control(L"installPrg")->GetForeImage().source, L"res\\mainWnd\\installPrg3.png");  // none on disk
   EXPECT_TRUE(Control(L"titleGrpCtn")->IsVisible());
   EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), folder);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "Velmora.exe"));
@@ -116,6 +120,33 @@ TEST_F(MainWindowTest, ExistingInstallationPromptInstallsOrCloses) {
     ASSERT_FALSE(prompts.empty());
     EXPECT_EQ(prompts.front().skin, kInstalledPathTipSkin);
   }
+}
+
+TEST_F(MainWindowTest, OpenSoftwareStartsTheExistingProductFromItsFolder) {
+  const std::filesystem::path existing = Root() / "Old" / "Velmora";
+  std::filesystem::create_directories(existing);
+  std::filesystem::copy_file(DemoPackagePath(), existing / "Velmora.exe");  // the demo product, which ends at once
+  ASSERT_TRUE(Platform::WriteUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath", Wide(existing)));
+  Answer(kInstalledPathTipSkin, {L"cancelBtn"});  // "打开软件"
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return Closing(); }));
+  // Joined by the platform's own separator: "/" names no file on Windows.
+  EXPECT_EQ(Window().Flow().ProductExecutable(), Platform::JoinPath(Wide(existing), L"Velmora.exe"));
+  EXPECT_TRUE(PumpUntil([] { return !Platform::IsProcessRunning(L"Velmora.exe"); }));
+}
+
+TEST_F(MainWindowTest, FinishedBarTakesItsOwnImageWhenTheSkinShipsIt) {
+  struct ResourceFolder {
+    std::wstring saved = SkinUI::CSkinResources::ResourceDirectory();
+    ~ResourceFolder() { SkinUI::CSkinResources::SetResourceDirectory(saved); }
+  } restore;
+  std::filesystem::create_directories(Root() / "skin/res/mainWnd");
+  root_.Write("skin/res/mainWnd/installPrg3.png", "an image beside the program");
+  SkinUI::CSkinResources::SetResourceDirectory(Wide(Root() / "skin"));
+  Open();
+  Click(L"defaultInstallBtn");
+  ASSERT_TRUE(PumpUntilPage(3));
+  EXPECT_EQ(Control(L"installPrg")->GetForeImage().source, L"res\\mainWnd\\installPrg3.png");
 }
 
 TEST_F(MainWindowTest, RunningProductIsRefusedWithItsPrompt) {
