@@ -4,9 +4,9 @@
 
 #include "app/silent_verdict.h"
 #include "flow/install_flow.h"
-#include "flow/stage_event_queue.h"
 #include "flow/installation_record.h"
 #include "flow/installer_settings.h"
+#include "flow/stage_event_queue.h"
 #include "install/install_codes.h"
 #include "platform/interrupt_requests.h"
 #include "utils/text.h"

@@ -30,7 +30,7 @@ class InstallFlow {
   // `stageSink` receives every stage code of every attempt, on the workers'
   // threads; the owner hands them back to OnStageEvent on its own thread.
   InstallFlow(InstallationRecord& record, StageCallback stageSink);
-  // Ends a running attempt as StopAttempt and destruction of the attempt do.
+  // Ends the attempt (EndAttempt); a running package is waited for.
   ~InstallFlow();
   InstallFlow(const InstallFlow&) = delete;
   InstallFlow& operator=(const InstallFlow&) = delete;
@@ -53,7 +53,7 @@ class InstallFlow {
   void EndAttempt();
   // The package file of the running (or else the prepared) attempt.
   const std::wstring& PackagePath() const;
-  // The engines' pauses for the next attempts (tests and the silent mode's callers shorten them).
+  // The engines' pauses for the next attempts (tests shorten them).
   void SetDownloadTiming(const DownloadTiming& timing) { timing_ = timing; }
   // Also sees every download-failure reason the engine reports (the silent
   // mode keeps the HTTP status for its last line).

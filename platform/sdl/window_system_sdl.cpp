@@ -503,7 +503,8 @@ void SetMinimumClientSize(WindowHandle window, int width, int height) {
   if (!record) return;
   record->minWidth = std::max(0, width);
   record->minHeight = std::max(0, height);
-  SDL_SetWindowMinimumSize(record->sdl, std::max(1, ToPixels(record->minWidth)), std::max(1, ToPixels(record->minHeight)));
+  SDL_SetWindowMinimumSize(record->sdl, std::max(1, ToPixels(record->minWidth)),
+                           std::max(1, ToPixels(record->minHeight)));
 }
 
 std::wstring GetWindowClassName(WindowHandle window) {
