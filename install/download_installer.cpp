@@ -112,12 +112,12 @@ void CDownloadInstaller::Start() {
 }
 
 void CDownloadInstaller::WaitForProductThenUninstall() {
-  std::unique_lock<std::mutex> lock(stopMutex_);
-  while (!stopRequested_ && Platform::IsProcessRunning(L"Velmora.exe"))
-    stopChanged_.wait_for(lock, kProductPoll, [this] { return stopRequested_; });
-  if (stopRequested_) return;
-  lock.unlock();
-  uninstaller_->Start();
+  // The process list is read without the lock, which the owner's thread takes.
+  while (Platform::IsProcessRunning(L"Velmora.exe")) {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    if (stopChanged_.wait_for(lock, kProductPoll, [this] { return stopRequested_; })) return;
+  }
+  if (!StopRequested()) uninstaller_->Start();
 }
 
 void CDownloadInstaller::OnDownloadStage(int32_t code, double value, const wchar_t* text) {
