@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "app/silent_verdict.h"
-#include "app/stage_event_queue.h"
 #include "flow/install_flow.h"
 #include "flow/installation_record.h"
 #include "flow/installer_settings.h"
-#include "install/download_installer.h"
+#include "flow/stage_event_queue.h"
 #include "install/install_codes.h"
-#include "platform/file_system.h"
 #include "platform/interrupt_requests.h"
 #include "utils/text.h"
 
@@ -21,8 +19,7 @@ constexpr int kInterruptPollMs = 100;
 bool EndsAttempt(InstallFlow::Outcome outcome) { return outcome != InstallFlow::Outcome::Running; }
 
 // `interrupted` is set when the run ended because of an interrupt request.
-int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath,
-               bool& interrupted);
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, bool& interrupted);
 
 }  // namespace
 
@@ -40,14 +37,12 @@ std::string SilentStageLine(int32_t code, double value, const std::wstring& text
 
 int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::FILE* err) {
   Platform::CatchInterruptRequests();
-  std::wstring packagePath;
   bool interrupted = false;
-  const int exitCode = RunAttempt(options, out, err, packagePath, interrupted);
-  // An interrupted attempt leaves no package behind; the engines have
-  // already removed their part files while they were destroyed. A request
-  // that came while the package ran has waited for its verdict instead.
+  const int exitCode = RunAttempt(options, out, err, interrupted);
+  // An interrupted attempt has left no package behind: the attempt removed
+  // it, and the engines their part files, when they were destroyed. A
+  // request that came while the package ran has waited for its verdict.
   if (interrupted) {
-    if (!packagePath.empty()) Platform::DeleteOneFile(packagePath);
     std::fputs("velmora-setup: interrupted\n", err);
     return kSilentFailed;
   }
@@ -56,21 +51,19 @@ int RunSilentInstall(const SilentInstallOptions& options, std::FILE* out, std::F
 
 namespace {
 
-int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, std::wstring& packagePath,
-               bool& interrupted) {
+int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* err, bool& interrupted) {
   InstallationRecord record;
   record.ReadInstallRecord();
   const std::wstring defaultFolder = record.GetDefaultInstallPath();  // also probes the account flags
   const std::wstring folder = options.installDirectory.empty() ? defaultFolder : options.installDirectory;
 
-  packagePath = CDownloadInstaller::PackagePathFor(folder);
   StageEventQueue events;
   // What failed and why, for the one line a failed run ends with. It
-  // outlives the orchestrator, whose engine reports to it from its workers.
+  // outlives the flow, whose attempt's engine reports to it from its workers.
   SilentVerdict verdict(Settings().DownloadUrl, Settings().LogFile);
-  CDownloadInstaller orchestrator(events.Callback(), L"", L"", L"", true, true, true);
-  orchestrator.SetDownloadTiming(options.timing);
-  InstallFlow flow(record, orchestrator);
+  InstallFlow flow(record, events.Callback());
+  flow.SetDownloadTiming(options.timing);
+  flow.SetDownloadFailureWatch(verdict.WatchFailureReports(nullptr));
 
   const InstallFlow::Refusal refusal = flow.Prepare(folder, true, true);
   if (refusal != InstallFlow::Refusal::None) {
@@ -81,9 +74,6 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s\n", SilentNetworkRefusalLine(Settings().LogFile).c_str());
     return kSilentFailed;
   }
-  InstallOptions watched = InstallFlow::OptionsFromSettings();
-  watched.download.reportFailure = verdict.WatchFailureReports(watched.download.reportFailure);
-  orchestrator.SetOptions(watched);
   flow.Begin();
 
   // Prints the code, hands it to the flow and tells whether the attempt ended.
@@ -105,7 +95,7 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
   for (;;) {
     int exitCode = kSilentFailed;
     if (!deferred && Platform::InterruptRequested()) {
-      if (!orchestrator.RequestStop()) {
+      if (!flow.StopAttempt()) {
         deferred = true;
         std::fputs("velmora-setup: interrupt deferred until the package has finished\n", err);
         std::fflush(err);

@@ -42,8 +42,9 @@ void HostOf(const std::wstring& url, std::wstring& host, std::wstring& port) {
   }
 }
 
-// libcurl's result codes in the words an administrator looks for.
-std::string CurlReason(int code, const std::wstring& url) {
+// libcurl's result codes in the words an administrator looks for; an HTTP
+// error names the status the server answered with when it is known.
+std::string CurlReason(int code, const std::wstring& url, int httpStatus) {
   std::wstring hostText;
   std::wstring portText;
   HostOf(url, hostText, portText);
@@ -56,7 +57,9 @@ std::string CurlReason(int code, const std::wstring& url) {
     case 6: return "could not resolve host " + host;
     case 7: return "could not connect to " + at;
     case 18: return "the connection to " + host + " ended before the whole package arrived";
-    case 22: return host + " answered with an HTTP error";
+    case 22:
+      return httpStatus > 0 ? host + " answered HTTP " + std::to_string(httpStatus) + " for " + Utf8(url)
+                            : host + " answered with an HTTP error";
     case 23: return "could not write the package to the disk";
     case 27: return "out of memory";
     case 28: return "the connection to " + host + " timed out";
@@ -95,9 +98,9 @@ std::string DownloadReason(const SilentFailure& f) {
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(value));
     return "the system download failed with code " + std::string(hex);
   }
-  if (value > 0) return CurlReason(value, f.url);
+  if (value > 0) return CurlReason(value, f.url, f.httpStatus);
   if (f.checksumFailed && value == 0) return "the package did not match its MD5 checksum, also when fetched again";
-  if (f.curlCode > 0) return CurlReason(f.curlCode, f.url);
+  if (f.curlCode > 0) return CurlReason(f.curlCode, f.url, f.httpStatus);
   if (f.httpStatus >= 300) {
     std::wstring host;
     std::wstring port;

@@ -50,8 +50,10 @@ bool SystemFreeSpace(const std::wstring& folder, uint64_t& freeBytes) {
 
 }  // namespace
 
-InstallFlow::InstallFlow(InstallationRecord& record, CDownloadInstaller& orchestrator)
-    : record_(record), orchestrator_(orchestrator), freeSpace_(&SystemFreeSpace) {}
+InstallFlow::InstallFlow(InstallationRecord& record, StageCallback stageSink)
+    : record_(record), stageSink_(std::move(stageSink)), freeSpace_(&SystemFreeSpace) {}
+
+InstallFlow::~InstallFlow() { EndAttempt(); }
 
 bool InstallFlow::IsUsableFolderText(const std::wstring& folder) {
   if (folder.empty() || folder.size() > InstallationRecord::kMaxFolderChars) return false;
@@ -101,10 +103,26 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
   if (!freeSpace_(folder, freeBytes) || freeBytes < kMinimumFreeBytes) return Refusal::LowDiskSpace;
 
   record_.chosenFolder = folder;
-  const std::wstring oldUninstaller = record_.KeepsOldVersion(folder) ? std::wstring() : record_.oldUninstaller;
-  orchestrator_.SetOptions(OptionsFromSettings());
-  orchestrator_.SetParams(Settings().DownloadUrl, oldUninstaller, folder, desktopShortcut, quickLaunchShortcut,
-                          record_.administratorAccount, record_.elevated, language);
+  InstallRequest request;
+  request.url = Settings().DownloadUrl;
+  request.oldUninstaller = record_.KeepsOldVersion(folder) ? std::wstring() : record_.oldUninstaller;
+  request.installDirectory = folder;
+  request.packagePath = CDownloadInstaller::PackagePathFor(folder);
+  request.desktopShortcut = desktopShortcut;
+  request.startMenuShortcut = quickLaunchShortcut;
+  request.administratorAccount = record_.administratorAccount;
+  request.elevated = record_.elevated;
+  request.language = language;
+  request.options = OptionsFromSettings();
+  if (failureWatch_) {
+    request.options.download.reportFailure = [report = request.options.download.reportFailure,
+                                              watch = failureWatch_](const std::wstring& reason) {
+      watch(reason);
+      if (report) report(reason);
+    };
+  }
+  request.timing = timing_;
+  request_ = std::move(request);
   return Refusal::None;
 }
 
@@ -116,7 +134,19 @@ void InstallFlow::NoteDownloaderStarted() {
 
 void InstallFlow::Begin() {
   ReportView(L"安装中", AbProperties());
-  orchestrator_.Start();
+  attempt_.reset();
+  attempt_ = std::make_unique<CDownloadInstaller>(stageSink_, request_);
+  attempt_->Start();
+}
+
+bool InstallFlow::StopAttempt() { return !attempt_ || attempt_->RequestStop(); }
+
+bool InstallFlow::PackageRunning() { return attempt_ && attempt_->PackageRunning(); }
+
+void InstallFlow::EndAttempt() { attempt_.reset(); }
+
+const std::wstring& InstallFlow::PackagePath() const {
+  return attempt_ ? attempt_->Request().packagePath : request_.packagePath;
 }
 
 InstallFlow::Outcome InstallFlow::OnStageEvent(int32_t code, double value, const std::wstring& text) {
@@ -181,7 +211,7 @@ InstallFlow::Outcome InstallFlow::OnStageEvent(int32_t code, double value, const
 }
 
 void InstallFlow::ReportDownloadFailure(double value, const std::wstring& text) {
-  const std::wstring probeFile = orchestrator_.PackagePath();
+  const std::wstring probeFile = PackagePath();
   const uint32_t serverStatus = Utils::CheckNetwork();
   const std::wstring permission = ProbeWritePermission(probeFile);
   Utils::HardDiskManager disk;

@@ -1,17 +1,21 @@
 // The window-free half of the install flow: the checks before an attempt
 // (running product or uninstaller, a usable folder with 1 GiB free), the
-// orchestrator's parameters, and what each stage code means for the records
+// attempt itself (one CDownloadInstaller per try, built from that try's
+// request and owned here), and what each stage code means for the records
 // and the analytics reports. The main window and the silent install both
 // drive one InstallFlow, so they behave the same; prompts, pages and the
 // finish actions stay with the window. Use it from one thread (the one that
-// receives the stage codes).
+// receives the stage codes); the attempt's workers report to the stage sink
+// given at construction.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "flow/installation_record.h"
 #include "install/download_installer.h"
+#include "install/install_request.h"
 #include "utils/stopwatch.h"
 
 class InstallFlow {
@@ -23,15 +27,38 @@ class InstallFlow {
 
   static constexpr uint64_t kMinimumFreeBytes = 1ull << 30;
 
-  InstallFlow(InstallationRecord& record, CDownloadInstaller& orchestrator);
+  // `stageSink` receives every stage code of every attempt, on the workers'
+  // threads; the owner hands them back to OnStageEvent on its own thread.
+  InstallFlow(InstallationRecord& record, StageCallback stageSink);
+  // Ends the attempt (EndAttempt); a running package is waited for.
+  ~InstallFlow();
+  InstallFlow(const InstallFlow&) = delete;
+  InstallFlow& operator=(const InstallFlow&) = delete;
 
   // StartInstall without its prompts: refuses, or records the folder and
-  // hands the orchestrator its parameters. Nothing has started yet.
+  // fixes the request of the next attempt. Nothing has started yet.
   Refusal Prepare(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut,
                   const std::wstring& language = std::wstring());
-  // Sets the prepared attempt going (the window does it on "install").
+  // Sets the prepared request going as a new attempt (the window does it on
+  // "install"); the previous attempt, which has ended, goes first.
   void Begin();
-  // One stage code as the orchestrator forwarded it: updates the record and
+  // Asks the running attempt to stop (no stage starts another). True when
+  // it may be ended at once; false while its package runs, whose verdict
+  // the owner still hands to OnStageEvent.
+  bool StopAttempt();
+  // True from the package's start until its verdict has been sent.
+  bool PackageRunning();
+  // Ends the attempt now: a transfer is aborted, its workers are waited for
+  // and the package file (a partial one too) is deleted.
+  void EndAttempt();
+  // The package file of the running (or else the prepared) attempt.
+  const std::wstring& PackagePath() const;
+  // The engines' pauses for the next attempts (tests shorten them).
+  void SetDownloadTiming(const DownloadTiming& timing) { timing_ = timing; }
+  // Also sees every download-failure reason the engine reports (the silent
+  // mode keeps the HTTP status for its last line).
+  void SetDownloadFailureWatch(std::function<void(const std::wstring&)> watch) { failureWatch_ = std::move(watch); }
+  // One stage code as the attempt forwarded it: updates the record and
   // the finish data, sends the reports, and says whether the attempt ended.
   Outcome OnStageEvent(int32_t code, double value, const std::wstring& text);
 
@@ -41,7 +68,7 @@ class InstallFlow {
   static constexpr const wchar_t* kNetworkUnusableText = L"当前网络环境较差，请在网络通畅时进行安装";
   // The text shown (or printed) for a refusal.
   static std::wstring RefusalText(Refusal refusal);
-  // What the orchestrator and its engine take from the settings record:
+  // What the attempt and its engine take from the settings record:
   // DownloadType, -insnew, InstCmd, the libcurl flag, and a failure reporter
   // that sends "下载失败原因" with the A/B group.
   static InstallOptions OptionsFromSettings();
@@ -69,8 +96,12 @@ class InstallFlow {
   void ReportInstallFailure(double value, const std::wstring& text, bool download);
 
   InstallationRecord& record_;
-  CDownloadInstaller& orchestrator_;
+  StageCallback stageSink_;
   FreeSpaceProbe freeSpace_;
+  DownloadTiming timing_;
+  std::function<void(const std::wstring&)> failureWatch_;
+  InstallRequest request_;  // of the next attempt, fixed by Prepare
+  std::unique_ptr<CDownloadInstaller> attempt_;
   Utils::Stopwatch downloadStopwatch_;
   bool downloaderStarted_ = false;
   std::wstring productExecutable_;

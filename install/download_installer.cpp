@@ -1,9 +1,6 @@
 #include "install/download_installer.h"
 
 #include <chrono>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include "install/install_codes.h"
 #include "platform/file_system.h"
@@ -14,51 +11,46 @@
 
 namespace {
 
-// The package file of an earlier run of this process, removed by a later
-// run's verdict (the user may have chosen another folder in between).
-std::mutex previousPackageMutex;
-std::wstring previousPackagePath;
+// How often -insnew looks again for the running product.
+constexpr auto kProductPoll = std::chrono::milliseconds(100);
 
 }  // namespace
 
-CDownloadInstaller::CDownloadInstaller(StageCallback windowCallback, std::wstring url, std::wstring oldUninstaller,
-                                       std::wstring installDirectory, bool desktopShortcut, bool startMenuShortcut,
-                                       bool administratorAccount)
-    : url_(std::move(url)),
-      oldUninstaller_(std::move(oldUninstaller)),
-      installDirectory_(std::move(installDirectory)),
-      desktopShortcut_(desktopShortcut),
-      startMenuShortcut_(startMenuShortcut),
-      administratorAccount_(administratorAccount),
-      windowCallback_(std::move(windowCallback)) {}
+CDownloadInstaller::CDownloadInstaller(StageCallback ownerCallback, InstallRequest request)
+    : request_(std::move(request)), ownerCallback_(std::move(ownerCallback)) {
+  installer_ = std::make_unique<CInstaller>(
+      [this](int32_t code, double value, const wchar_t* text) { OnInstallStage(code, value, text); },
+      L"\"" + request_.packagePath + L"\"", request_.installDirectory, request_.desktopShortcut,
+      request_.startMenuShortcut, request_.administratorAccount);
+  installer_->SetElevated(request_.elevated);
+  installer_->SetLanguage(request_.language);
+  installer_->SetInstCmd(request_.options.instCmd);
+  installer_->SetTrustCheck(MakeTrustCheck(request_.options.requireSignedPackage));
+  engine_ = CreateDownloader(
+      request_.options.downloadType,
+      [this](int32_t code, double value, const wchar_t* text) { OnDownloadStage(code, value, text); }, request_.url,
+      request_.packagePath, request_.timing, request_.options.download);
+}
 
 CDownloadInstaller::~CDownloadInstaller() {
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stopRequested_ = true;
+  }
+  stopChanged_.notify_all();
   // Each stage may start the next from its own thread, so they are stopped
-  // in the order they chain: uninstaller, engine, package runner.
+  // in the order they chain: waiter, uninstaller, engine, package runner.
+  waiter_.reset();
   uninstaller_.reset();
   engine_.reset();
   installer_.reset();
-  // Windows refuses to delete a program file while the program is still
-  // ending, so the deletion at the verdict may have failed; the package
-  // runner has seen the process end by now.
-  if (!endedPackagePath_.empty()) Platform::DeleteOneFile(endedPackagePath_);
-}
-
-void CDownloadInstaller::SetParams(const std::wstring& url, const std::wstring& oldUninstaller,
-                                   const std::wstring& installDirectory, bool desktopShortcut, bool startMenuShortcut,
-                                   bool administratorAccount, bool elevated, const std::wstring& language) {
-  url_ = url;
-  oldUninstaller_ = oldUninstaller;
-  installDirectory_ = installDirectory;
-  desktopShortcut_ = desktopShortcut;
-  startMenuShortcut_ = startMenuShortcut;
-  administratorAccount_ = administratorAccount;
-  elevated_ = elevated;
-  language_ = language;
+  // What an aborted transfer left, or a package Windows kept while it was
+  // still ending at its verdict: every runner has seen its process end now.
+  Platform::DeleteOneFile(request_.packagePath);
 }
 
 std::wstring CDownloadInstaller::PackagePathFor(const std::wstring& installDirectory) {
-  return installDirectory + Platform::kPathSeparator + L"__Package_Velmora.exe";
+  return Platform::JoinPath(installDirectory, L"__Package_Velmora.exe");
 }
 
 std::wstring CDownloadInstaller::UninstallerCopyPath() {
@@ -68,20 +60,21 @@ std::wstring CDownloadInstaller::UninstallerCopyPath() {
 }
 
 void CDownloadInstaller::Forward(int32_t code, double value, const wchar_t* text) {
-  if (windowCallback_) windowCallback_(code, value, text);
-}
-
-void CDownloadInstaller::RemovePackageFiles() {
-  Platform::DeleteOneFile(packagePath_);
-  std::lock_guard<std::mutex> lock(previousPackageMutex);
-  if (!previousPackagePath.empty()) Platform::DeleteOneFile(previousPackagePath);
-  previousPackagePath = packagePath_;
+  if (ownerCallback_) ownerCallback_(code, value, text);
 }
 
 bool CDownloadInstaller::RequestStop() {
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stopRequested_ = true;
+  }
+  stopChanged_.notify_all();
+  return !PackageRunning();
+}
+
+bool CDownloadInstaller::PackageRunning() {
   std::lock_guard<std::mutex> lock(stopMutex_);
-  stopRequested_ = true;
-  return !packageRunning_;
+  return packageRunning_;
 }
 
 bool CDownloadInstaller::StopRequested() {
@@ -94,122 +87,116 @@ bool CDownloadInstaller::StopRequested() {
 void CDownloadInstaller::PackageEnded() {
   std::lock_guard<std::mutex> lock(stopMutex_);
   packageRunning_ = false;
-  endedPackagePath_ = packagePath_;
 }
 
 void CDownloadInstaller::Start() {
-  packagePath_ = PackagePathFor(installDirectory_);
-  LOG_TEXT(L"DL_TYPE=%d\r\n", options_.downloadType);
-
-  auto onDownload = [this](int32_t code, double value, const wchar_t* text) {
-    Forward(code, value, text);
-    switch (code) {
-      case DL_CODE_START:
-        Utils::CreateDirectories(installDirectory_);
-        LOG_TEXT(L"DL_CODE_START\r\n");
-        break;
-      case DL_CODE_PROGRESS:
-        LOG_TEXT(L"DL_CODE_PROGRESS\r\n");
-        break;
-      case DL_CODE_SUCCESS: {
-        LOG_TEXT(L"DOWNLOAD_SUCCESS\r\n");
-        Platform::MakeExecutableForOwner(downloadTarget_);
-        bool install = false;
-        {
-          std::lock_guard<std::mutex> lock(stopMutex_);
-          install = !stopRequested_;
-          packageRunning_ = install;
-        }
-        if (install) installer_->Start();
-        LOG_TEXT(L"DL_CODE_SUCCESS\r\n");
-        break;
-      }
-      case DL_CODE_FAIL:
-        RemovePackageFiles();
-        LOG_TEXT(L"DL_CODE_FAIL\r\n");
-        break;
-      case DL_CODE_RETRY:
-        LOG_TEXT(L"DL_CODE_RETRY\r\n");
-        if (!StopRequested()) engine_->Start();
-        break;
-      default:
-        break;
-    }
-  };
-  // Per-run: an uninstaller may still print "State=Success" after its error;
-  // the run has already ended then, so that late success starts nothing.
-  auto uninstallFailed = std::make_shared<bool>(false);
-  auto onUninstall = [this, uninstallFailed](int32_t code, double value, const wchar_t* text) {
-    Forward(code, value, text);
-    switch (code) {
-      case UNIST_CODE_PROGRESS:
-        LOG_TEXT(L"UNIST_CODE_PROGRESS\r\n");
-        break;
-      case UNIST_CODE_SUCCESS:
-        LOG_TEXT(L"UNIST_CODE_SUCCESS\r\n");
-        if (!*uninstallFailed && !StopRequested()) engine_->Start();
-        break;
-      case UNIST_CODE_FAIL:
-        *uninstallFailed = true;
-        LOG_TEXT(L"UNIST_CODE_FAIL\r\n");
-        break;
-      case UNIST_CODE_ERROR:
-        *uninstallFailed = true;
-        LOG_TEXT(L"UNIST_CODE_ERROR\r\n");
-        break;
-      default:
-        break;
-    }
-  };
-  auto onInstall = [this](int32_t code, double value, const wchar_t* text) {
-    Forward(code, value, text);
-    switch (code) {
-      case IST_CODE_START:
-        LOG_TEXT(L"IST_CODE_START\r\n");
-        break;
-      case IST_CODE_SUCCESS:
-        RemovePackageFiles();
-        PackageEnded();
-        LOG_TEXT(L"INSTALL_SUCCESS\r\n");
-        break;
-      case IST_CODE_FAIL:
-        RemovePackageFiles();
-        PackageEnded();
-        LOG_TEXT(L"IST_CODE_FAIL\r\n");
-        break;
-      default:
-        break;
-    }
-  };
-
-  if (!engine_) {
-    downloadTarget_ = packagePath_;
-    engine_ = CreateDownloader(options_.downloadType, onDownload, url_, packagePath_, timing_, options_.download);
+  LOG_TEXT(L"DL_TYPE=%d\r\n", request_.options.downloadType);
+  if (request_.oldUninstaller.empty() || !Platform::FileExists(request_.oldUninstaller)) {
+    engine_->Start();
+    return;
   }
-  if (!installer_)
-    installer_ = std::make_unique<CInstaller>(onInstall, L"\"" + packagePath_ + L"\"", installDirectory_,
-                                              desktopShortcut_, startMenuShortcut_, administratorAccount_);
-  installer_->SetInstallDirectory(installDirectory_);
-  installer_->SetDesktopShortcut(desktopShortcut_);
-  installer_->SetStartMenuShortcut(startMenuShortcut_);
-  installer_->SetAdministratorAccount(administratorAccount_);
-  installer_->SetElevated(elevated_);
-  installer_->SetLanguage(language_);
-  installer_->SetInstCmd(options_.instCmd);
-  installer_->SetTrustCheck(MakeTrustCheck(options_.requireSignedPackage));
-
-  if (!oldUninstaller_.empty() && Platform::FileExists(oldUninstaller_)) {
-    const std::wstring copy = UninstallerCopyPath();
-    const std::wstring oldFolder = Platform::ParentFolder(oldUninstaller_);
-    if (!copy.empty() && Platform::CopyOneFile(oldUninstaller_, copy)) Platform::MakeExecutableForOwner(copy);
-    uninstaller_.reset();
-    uninstaller_ = std::make_unique<CUninstaller>(onUninstall, copy, oldFolder);
-    uninstaller_->SetTrustCheck(MakeTrustCheck(options_.requireSignedPackage));
-    if (options_.installNewOverRunning) {
-      while (Platform::IsProcessRunning(L"Velmora.exe")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+  const std::wstring copy = UninstallerCopyPath();
+  if (!copy.empty() && Platform::CopyOneFile(request_.oldUninstaller, copy)) Platform::MakeExecutableForOwner(copy);
+  uninstaller_ = std::make_unique<CUninstaller>(
+      [this](int32_t code, double value, const wchar_t* text) { OnUninstallStage(code, value, text); }, copy,
+      Platform::ParentFolder(request_.oldUninstaller));
+  uninstaller_->SetTrustCheck(MakeTrustCheck(request_.options.requireSignedPackage));
+  if (!request_.options.installNewOverRunning) {
     uninstaller_->Start();
     return;
   }
-  engine_->Start();
+  // The caller (the window's thread) must not wait for the product to end.
+  waiter_ = std::make_unique<Utils::Thread>(
+      this, L"InsNewWaiter", [](void* self) { static_cast<CDownloadInstaller*>(self)->WaitForProductThenUninstall(); });
+  waiter_->Resume();
+}
+
+void CDownloadInstaller::WaitForProductThenUninstall() {
+  // The process list is read without the lock, which the owner's thread takes.
+  while (Platform::IsProcessRunning(L"Velmora.exe")) {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    if (stopChanged_.wait_for(lock, kProductPoll, [this] { return stopRequested_; })) return;
+  }
+  if (!StopRequested()) uninstaller_->Start();
+}
+
+void CDownloadInstaller::OnDownloadStage(int32_t code, double value, const wchar_t* text) {
+  Forward(code, value, text);
+  switch (code) {
+    case DL_CODE_START:
+      Utils::CreateDirectories(request_.installDirectory);
+      LOG_TEXT(L"DL_CODE_START\r\n");
+      break;
+    case DL_CODE_PROGRESS:
+      LOG_TEXT(L"DL_CODE_PROGRESS\r\n");
+      break;
+    case DL_CODE_SUCCESS: {
+      LOG_TEXT(L"DOWNLOAD_SUCCESS\r\n");
+      Platform::MakeExecutableForOwner(request_.packagePath);
+      bool install = false;
+      {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        install = !stopRequested_;
+        packageRunning_ = install;
+      }
+      if (install) installer_->Start();
+      LOG_TEXT(L"DL_CODE_SUCCESS\r\n");
+      break;
+    }
+    case DL_CODE_FAIL:
+      Platform::DeleteOneFile(request_.packagePath);
+      LOG_TEXT(L"DL_CODE_FAIL\r\n");
+      break;
+    case DL_CODE_RETRY:
+      LOG_TEXT(L"DL_CODE_RETRY\r\n");
+      if (!StopRequested()) engine_->Start();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDownloadInstaller::OnUninstallStage(int32_t code, double value, const wchar_t* text) {
+  Forward(code, value, text);
+  switch (code) {
+    case UNIST_CODE_PROGRESS:
+      LOG_TEXT(L"UNIST_CODE_PROGRESS\r\n");
+      break;
+    case UNIST_CODE_SUCCESS:
+      LOG_TEXT(L"UNIST_CODE_SUCCESS\r\n");
+      // A success printed after the uninstaller's error comes after the attempt has ended.
+      if (!uninstallFailed_ && !StopRequested()) engine_->Start();
+      break;
+    case UNIST_CODE_FAIL:
+      uninstallFailed_ = true;
+      LOG_TEXT(L"UNIST_CODE_FAIL\r\n");
+      break;
+    case UNIST_CODE_ERROR:
+      uninstallFailed_ = true;
+      LOG_TEXT(L"UNIST_CODE_ERROR\r\n");
+      break;
+    default:
+      break;
+  }
+}
+
+void CDownloadInstaller::OnInstallStage(int32_t code, double value, const wchar_t* text) {
+  Forward(code, value, text);
+  switch (code) {
+    case IST_CODE_START:
+      LOG_TEXT(L"IST_CODE_START\r\n");
+      break;
+    case IST_CODE_SUCCESS:
+      Platform::DeleteOneFile(request_.packagePath);
+      PackageEnded();
+      LOG_TEXT(L"INSTALL_SUCCESS\r\n");
+      break;
+    case IST_CODE_FAIL:
+      Platform::DeleteOneFile(request_.packagePath);
+      PackageEnded();
+      LOG_TEXT(L"IST_CODE_FAIL\r\n");
+      break;
+    default:
+      break;
+  }
 }

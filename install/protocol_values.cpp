@@ -12,7 +12,9 @@ std::vector<std::wstring> ProtocolLines(const std::wstring& text) {
   while (start < text.size()) {
     size_t feed = text.find(L'\n', start);
     if (feed == std::wstring::npos) feed = text.size();
-    lines.push_back(text.substr(start, feed - start));
+    size_t end = feed;
+    if (end > start && text[end - 1] == L'\r') --end;
+    lines.push_back(text.substr(start, end - start));
     start = feed + 1;
   }
   return lines;

@@ -1,6 +1,7 @@
 // Reading the values of the package's "Key=value" output lines the way the
-// protocol defines them: the rest of the line as it stands (at most 771
-// characters, else empty), leading numbers in the manner of scanf.
+// protocol defines them: the rest of the line as it stands, without its line
+// end (at most 771 characters, else empty), leading numbers in the manner of
+// scanf.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,8 +11,10 @@ namespace InstallProtocol {
 
 constexpr size_t kMaxValueChars = 771;
 
-// The lines of `text` split at line feeds (which they lose); a last line
-// without a line feed counts, an empty text has none.
+// The lines of `text` split at line feeds (which they lose, with a carriage
+// return before them: a Windows console program ends its lines with both, and
+// a value must not carry it into the records); a last line without a line
+// feed counts, an empty text has none.
 std::vector<std::wstring> ProtocolLines(const std::wstring& text);
 // The text after `key`: empty when there is none or when it is too long.
 std::wstring RestOfLine(const std::wstring& line, const std::wstring& key);

@@ -52,6 +52,7 @@ enum class CursorKind { kArrow, kHand, kIBeam, kSizeAll };
 
 struct WindowCreateParams {
   std::wstring title;
+  std::wstring className;  // the window's class (registered on first use); empty: "VelmoraSkinWindow"
   WindowHandle owner = 0;
   int width = 1;   // client size in skin units
   int height = 1;
@@ -92,8 +93,13 @@ WindowHandle GetWindowOwner(WindowHandle window);
 // Outer rectangle in screen pixels.
 PixelRect GetWindowRect(WindowHandle window);
 void MoveWindowTo(WindowHandle window, int screenX, int screenY);
-// Client size in skin units; sends WM_SIZE.
+// Client size in skin units, never below the minimum; sends WM_SIZE.
 void SetClientSize(WindowHandle window, int width, int height);
+// The smallest client size (skin units) the window may be given or dragged
+// to; 0 leaves that side free.
+void SetMinimumClientSize(WindowHandle window, int width, int height);
+// The class the window was created with.
+std::wstring GetWindowClassName(WindowHandle window);
 // The usable area of the monitor that shows most of the window (screen pixels).
 PixelRect GetWorkArea(WindowHandle window);
 // Pixel spans that make up the window; empty: the whole rectangle. Where

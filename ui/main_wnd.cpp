@@ -10,6 +10,7 @@
 #include "install/install_codes.h"
 #include "platform/file_system.h"
 #include "platform/folder_chooser.h"
+#include "platform/paths.h"
 #include "platform/process_info.h"
 #include "platform/shell_open.h"
 #include "platform/window_system.h"
@@ -18,6 +19,7 @@
 #include "skinui/controls/sequence_controls.h"
 #include "skinui/language/language_table.h"
 #include "skinui/layouts/tab_layout.h"
+#include "skinui/skin_resources.h"
 #include "skinui/window/pump_messages.h"
 #include "ui/message_box.h"
 #include "utils/system_probes.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr unsigned kTopShowTimer = 10;
 constexpr unsigned kFinishCloseTimer = 11;
 constexpr unsigned kLargestTimerMs = 2147483647u;  // what the system caps a timer at
+// The finished bar's own image, when a skin ships it beside the program.
+constexpr const wchar_t* kFinishedBarImage = L"res\\mainWnd\\installPrg3.png";
 constexpr const wchar_t* kPageBackgrounds[] = {L"res\\mainWnd\\bg1.png", L"res\\mainWnd\\bg2.png",
                                                L"res\\mainWnd\\bg3.png", L"res\\mainWnd\\bg4.png"};
 
@@ -80,33 +84,20 @@ std::wstring ProgressText(const std::wstring& skinFormat, int percent, float dow
   return text;
 }
 
-CMainWnd::CMainWnd() : CSkinFrame(InfoForSkin(L"MainWnd.xml")), networkProbe_([] { return Utils::CheckNetwork(); }) {}
+CMainWnd::CMainWnd()
+    : CSkinFrame(InfoForSkin(L"MainWnd.xml")),
+      // The handle as it was at creation: the window may go (and forget its
+      // handle) while a worker still reports; posting to a gone window fails.
+      flow_(std::make_unique<InstallFlow>(record_, stageEvents_.Callback([this] {
+        Platform::PostMessage(workerTarget_, Platform::WM_WORKER_EVENT, 0, 0);
+      }))),
+      networkProbe_([] { return Utils::CheckNetwork(); }) {}
 
 CMainWnd::~CMainWnd() {
-  // Workers first (they post to the window), then the window, then what
-  // they posted that was never handled.
+  // Workers first (they report to the window), then the window.
   networkCheck_.reset();
   flow_.reset();
-  orchestrator_.reset();
   if (GetHWND()) Platform::DestroyNativeWindow(GetHWND());
-  std::lock_guard<std::mutex> lock(pendingMutex_);
-  for (WorkerEvent* event : pending_) delete event;
-  pending_.clear();
-}
-
-void CMainWnd::PostWorkerEvent(int32_t code, double value, const wchar_t* text) {
-  auto* event = new WorkerEvent{code, value, text ? text : L""};
-  {
-    std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.insert(event);
-  }
-  // The handle as it was at creation: the window may go (and forget its
-  // handle) while a worker still reports; posting to a gone window fails.
-  if (!Platform::PostMessage(workerTarget_, Platform::WM_WORKER_EVENT, 0, reinterpret_cast<intptr_t>(event))) {
-    std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.erase(event);
-    delete event;
-  }
 }
 
 void CMainWnd::OnWindowReady() {
@@ -138,10 +129,6 @@ void CMainWnd::OnWindowReady() {
     if (CControlUI* label = host.FindControl(name)) label->SetText(L"Velmora");
 
   workerTarget_ = GetHWND();
-  orchestrator_ = std::make_unique<CDownloadInstaller>(
-      [this](int32_t code, double value, const wchar_t* text) { PostWorkerEvent(code, value, text); }, L"", L"",
-      L"", true, true, true);
-  flow_ = std::make_unique<InstallFlow>(record_, *orchestrator_);
 
   record_.ReadInstallRecord();
   record_.existingInstallation = !record_.existingFolder.empty() && Platform::PathExists(record_.existingFolder);
@@ -157,6 +144,7 @@ int CMainWnd::Prompt(const wchar_t* skin, const std::wstring* text, const std::w
 }
 
 void CMainWnd::CloseWindow() {
+  if (leaving_) return;
   leaving_ = true;
   Close(1);
 }
@@ -186,7 +174,7 @@ void CMainWnd::RunStartupChecks() {
       StartInstall(record_.existingFolder, true, true);
       break;
     case 1:
-      flow_->SetProductExecutable(record_.existingFolder + L"/Velmora.exe");
+      flow_->SetProductExecutable(Platform::JoinPath(record_.existingFolder, L"Velmora.exe"));
       Platform::ShellOpen(flow_->ProductExecutable(), record_.existingFolder, false);
       CloseWindow();
       break;
@@ -346,7 +334,11 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     if (flow_->StartStyle() == 2) RunProduct();
     CloseWindow();
   } else if (name == L"closebtn") {
-    if (CurrentPage() == 3 || Prompt(kExitTipSkin) == 0) CloseWindow();
+    if (attemptRunning_) {
+      AskToLeave();
+    } else if (CurrentPage() == 3 || Prompt(kExitTipSkin) == 0) {
+      CloseWindow();
+    }
   } else {
     CSkinFrame::OnClick(msg);
   }
@@ -363,27 +355,51 @@ void CMainWnd::ChooseFolder() {
 }
 
 intptr_t CMainWnd::OnClose(uintptr_t wParam, bool& handled) {
-  if (CurrentPage() == 2 && !leaving_) {
+  if (attemptRunning_ && !leaving_) {
     // Closing from outside during an attempt asks first (the title buttons are hidden then).
     handled = true;
-    if (Prompt(kExitTipSkin) == 0) CloseWindow();
+    AskToLeave();
     return 0;
   }
   return CSkinFrame::OnClose(wParam, handled);
 }
 
+void CMainWnd::AskToLeave() {
+  if (closeWhenAttemptEnds_) return;  // already waiting for the package
+  if (!flow_->PackageRunning()) {
+    if (Prompt(kExitTipSkin) != 0) return;
+    closeWhenAttemptEnds_ = true;
+    if (!attemptRunning_) {  // it ended while the prompt was open
+      CloseWindow();
+      return;
+    }
+    if (flow_->StopAttempt()) {
+      // A verdict already queued is still handled (a finished installation
+      // is recorded); then the transfer is aborted and its files deleted
+      // before the window goes and the reports are flushed.
+      DrainStageEvents();
+      flow_->EndAttempt();
+      CloseWindow();
+      return;
+    }
+    // The package started while the prompt was open.
+  }
+  CloseAfterPackage();
+}
+
+void CMainWnd::CloseAfterPackage() {
+  // A package cut off mid-write can leave a damaged installation, so it is
+  // never abandoned: its verdict is handled and recorded, then the window goes.
+  closeWhenAttemptEnds_ = true;
+  flow_->StopAttempt();
+  const std::wstring text = kInstallFinishingText, caption = kNoticeCaption;
+  ShowMessageBox(InfoForSkin(kMessageBox1Skin), GetHWND(), &text, &caption, &finishingNotice_);
+  if (!attemptRunning_) CloseWindow();
+}
+
 intptr_t CMainWnd::HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) {
   if (message == Platform::WM_WORKER_EVENT) {
-    auto* event = reinterpret_cast<WorkerEvent*>(lParam);
-    bool known;
-    {
-      std::lock_guard<std::mutex> lock(pendingMutex_);
-      known = pending_.erase(event) == 1;
-    }
-    if (known) {
-      OnWorkerEvent(event);
-      delete event;
-    }
+    DrainStageEvents();
   } else if (message == Platform::WM_DOWNLOADER_STARTED) {
     flow_->NoteDownloaderStarted();
   } else if (message == WM_NETWORK_CHECKED) {
@@ -404,20 +420,35 @@ void CMainWnd::ShowProgress(int percent) {
   if (installPrg_) installPrg_->SetValue(percent);
 }
 
-void CMainWnd::OnWorkerEvent(WorkerEvent* event) {
-  const InstallFlow::Outcome outcome = flow_->OnStageEvent(event->code, event->value, event->message);
-  switch (event->code) {
+void CMainWnd::DrainStageEvents() {
+  // One at a time: a handler may open a prompt, whose loop drains the
+  // codes that follow in their order.
+  StageEvent event;
+  while (stageEvents_.TryPop(event)) OnStageEvent(event);
+}
+
+void CMainWnd::OnStageEvent(const StageEvent& event) {
+  const InstallFlow::Outcome outcome = flow_->OnStageEvent(event.code, event.value, event.text);
+  if (closeWhenAttemptEnds_) {
+    // Leaving: the flow has written the records; no page and no prompt follows.
+    if (outcome == InstallFlow::Outcome::Running) return;
+    attemptRunning_ = false;
+    if (finishingNotice_) finishingNotice_->Close(1);  // its caller then closes the window
+    else CloseWindow();
+    return;
+  }
+  switch (event.code) {
     case DL_CODE_START:
       break;
     case DL_CODE_PROGRESS:
-      ShowProgress(DownloadPercent(event->value, Settings().DownloadScale));
+      ShowProgress(DownloadPercent(event.value, Settings().DownloadScale));
       break;
     case IST_CODE_PROGRESS:
-      ShowProgress(InstallPercent(event->value, Settings().DownloadScale, installFraction_));
+      ShowProgress(InstallPercent(event.value, Settings().DownloadScale, installFraction_));
       break;
     case IST_CODE_MESSAGE: {
       const std::wstring caption = L"消息";
-      Prompt(kMessageBox1Skin, &event->message, &caption);
+      Prompt(kMessageBox1Skin, &event.text, &caption);
       break;
     }
     default:
@@ -432,7 +463,7 @@ void CMainWnd::OnWorkerEvent(WorkerEvent* event) {
       break;
     case InstallFlow::Outcome::InstallFailed:
       attemptRunning_ = false;
-      OnInstallFailed(event->message);
+      OnInstallFailed(event.text);
       break;
     case InstallFlow::Outcome::UninstallFailed:
       attemptRunning_ = false;
@@ -480,7 +511,13 @@ void CMainWnd::OnUninstallFailed() {
 }
 
 void CMainWnd::OnInstallSucceeded() {
-  if (installPrg_) installPrg_->SetValue(100);
+  if (installPrg_) {
+    installPrg_->SetValue(100);
+    if (Platform::FileExists(CSkinResources::DiskPath(kFinishedBarImage))) {
+      installPrg_->SetForeImage(kFinishedBarImage);
+      installPrg_->Invalidate();
+    }
+  }
   if (softNameLbl_) {
     softNameLbl_->SetText(L"Velmora");
     softNameLbl_->SetVisible(true);

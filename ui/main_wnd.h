@@ -1,21 +1,22 @@
 // CMainWnd: the installer's main window ("MainWnd.xml"): the start page
 // with the one-click install, the custom page (folder, shortcuts), the
-// progress page and the finish page. It owns the orchestrator and drives
-// each attempt through the shared InstallFlow (the silent mode drives the
-// same one); what stays here is what a user sees: prompts, pages, the
-// progress text and bar, the finish actions and timers.
-// UI thread only; workers reach it by posted messages.
+// progress page and the finish page. It drives each attempt through the
+// shared InstallFlow (the silent mode drives the same one); what stays here
+// is what a user sees: prompts, pages, the progress text and bar, the
+// finish actions and timers. Leaving during a download abandons it; leaving
+// while the package runs waits for the package, so its installation is
+// recorded, and then closes the window.
+// UI thread only; the attempt's workers queue their stage codes and wake the
+// window with WM_WORKER_EVENT.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "flow/install_flow.h"
 #include "flow/installation_record.h"
-#include "install/download_installer.h"
+#include "flow/stage_event_queue.h"
 #include "platform/window_messages.h"
 #include "ui/skin_frame.h"
 #include "utils/thread.h"
@@ -25,14 +26,7 @@ namespace SkinUI {
 class CTabLayoutUI;
 class COptionUI;
 class CProgressUI;
-
-// A stage code from a worker: allocated by the sender, posted as the
-// lParam of WM_WORKER_EVENT, deleted by the window after handling.
-struct WorkerEvent {
-  int32_t code = 0;
-  double value = 0.0;
-  std::wstring message;
-};
+class CMessageBoxWnd;
 
 // Window-private messages: the network verdict from its thread, and the
 // start-up checks run once the modal loop is going.
@@ -44,6 +38,8 @@ constexpr const wchar_t* kTutorialUrl = L"https://www.velmora.example/category/t
 constexpr const wchar_t* kTermsUrl = L"https://www.velmora.example/terms";
 constexpr const wchar_t* kRunningProductText = L"安装程序检测到Velmora\r\n正在运行，请退出程序后再安装";
 constexpr const wchar_t* kNoticeCaption = L"温馨提示";
+// Shown when the window is closed while the package runs.
+constexpr const wchar_t* kInstallFinishingText = L"安装即将完成，完成后窗口将自动关闭";
 
 // Percent shown for a download fraction, and for the next install progress
 // line (which also advances `installFraction`), exactly as the bar shows them.
@@ -62,6 +58,7 @@ class CMainWnd : public CSkinFrame {
   bool StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut);
   int CurrentPage() const;
   InstallationRecord& Record() { return record_; }
+  const InstallFlow& Flow() const { return *flow_; }
   bool Leaving() const { return leaving_; }
   // The network check before an attempt (runs on its own thread; default
   // Utils::CheckNetwork). Tests give it a scripted verdict.
@@ -76,8 +73,12 @@ class CMainWnd : public CSkinFrame {
   intptr_t HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
  private:
-  void PostWorkerEvent(int32_t code, double value, const wchar_t* text);
-  void OnWorkerEvent(WorkerEvent* event);
+  void DrainStageEvents();
+  void OnStageEvent(const StageEvent& event);
+  // The user asks to leave during an attempt.
+  void AskToLeave();
+  // Leaving while the package runs: says so and closes once it has ended.
+  void CloseAfterPackage();
   void OnInstallNotify(bool go);
   void OnNetworkChecked(uint32_t status);
   void OnSelectChanged(TNotifyUI& msg);
@@ -97,14 +98,11 @@ class CMainWnd : public CSkinFrame {
   void CloseWindow();
 
   InstallationRecord record_;
-  std::unique_ptr<CDownloadInstaller> orchestrator_;
-  std::unique_ptr<InstallFlow> flow_;
+  StageEventQueue stageEvents_;
+  Platform::WindowHandle workerTarget_ = 0;  // set before any worker exists
+  std::unique_ptr<InstallFlow> flow_;        // after the queue and the target its workers use
   NetworkProbe networkProbe_;
   std::unique_ptr<Utils::Thread> networkCheck_;
-  // Records posted but not handled yet (freed with the window if it goes first).
-  Platform::WindowHandle workerTarget_ = 0;  // set before any worker exists
-  std::mutex pendingMutex_;
-  std::set<WorkerEvent*> pending_;
 
   CControlUI* winCtn_ = nullptr;
   CTabLayoutUI* titleTab_ = nullptr;
@@ -131,7 +129,9 @@ class CMainWnd : public CSkinFrame {
   int startPage_ = 0;
   double installFraction_ = 0.0;
   bool attemptRunning_ = false;
-  bool leaving_ = false;  // the user confirmed leaving: the next close goes through
+  bool leaving_ = false;             // the user confirmed leaving: the next close goes through
+  bool closeWhenAttemptEnds_ = false;  // the attempt's end closes the window instead of showing a page
+  CMessageBoxWnd* finishingNotice_ = nullptr;  // the "installation is finishing" prompt while it is open
 };
 
 }  // namespace SkinUI

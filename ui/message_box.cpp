@@ -35,12 +35,14 @@ void CMessageBoxWnd::OnClick(TNotifyUI& msg) {
 }
 
 int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
-                   const std::wstring* caption) {
+                   const std::wstring* caption, CMessageBoxWnd** open) {
   CMessageBoxWnd prompt(skin);
   if (!prompt.Create(owner, L"消息框")) return 1;
   prompt.SetTexts(text, caption);
+  if (open) *open = &prompt;
   if (promptObserver) promptObserver->OnPromptShown(prompt);
   prompt.RunModal();
+  if (open) *open = nullptr;
   return prompt.Result();
 }
 

@@ -36,8 +36,10 @@ class CMessageBoxWnd : public CSkinFrame {
 };
 
 // Null text or caption: the skin's own stays. Returns 0, 1 or 2 (above).
+// `open`, when given, points at the prompt while it is shown (its owner may
+// close it), and is null again when it returns.
 int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
-                   const std::wstring* caption);
+                   const std::wstring* caption, CMessageBoxWnd** open = nullptr);
 
 // Observes every prompt as it opens (tests answer prompts through it).
 class IPromptObserver {

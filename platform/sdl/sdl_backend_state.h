@@ -23,6 +23,9 @@ struct WindowRecord {
   PixelRect dirty;
   PixelRect painting;
   std::vector<ShapeSpan> shape;
+  std::wstring className;
+  int minWidth = 0;  // skin units
+  int minHeight = 0;
 };
 
 struct OverlayRecord {

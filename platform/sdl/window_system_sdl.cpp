@@ -376,6 +376,7 @@ WindowHandle CreateNativeWindow(const WindowCreateParams& params, IWindowProcedu
   record.sdl = sdl;
   record.procedure = procedure;
   record.owner = params.owner;
+  record.className = params.className.empty() ? L"VelmoraSkinWindow" : params.className;
   if (WindowRecord* owner = Find(params.owner)) SDL_SetWindowModalFor(sdl, owner->sdl);
   SDL_SetWindowHitTest(sdl, HitTestCallback, nullptr);
   if (procedure->WindowProc(handle, WM_CREATE, 0, 0) == -1) {
@@ -490,9 +491,25 @@ void MoveWindowTo(WindowHandle window, int screenX, int screenY) {
 void SetClientSize(WindowHandle window, int width, int height) {
   WindowRecord* record = Find(window);
   if (!record) return;
+  width = std::max(width, record->minWidth);
+  height = std::max(height, record->minHeight);
   SDL_SetWindowSize(record->sdl, std::max(1, ToPixels(width)), std::max(1, ToPixels(height)));
   record->procedure->WindowProc(window, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
   InvalidateWindow(window);
+}
+
+void SetMinimumClientSize(WindowHandle window, int width, int height) {
+  WindowRecord* record = Find(window);
+  if (!record) return;
+  record->minWidth = std::max(0, width);
+  record->minHeight = std::max(0, height);
+  SDL_SetWindowMinimumSize(record->sdl, std::max(1, ToPixels(record->minWidth)),
+                           std::max(1, ToPixels(record->minHeight)));
+}
+
+std::wstring GetWindowClassName(WindowHandle window) {
+  const WindowRecord* record = Find(window);
+  return record ? record->className : std::wstring();
 }
 
 PixelRect GetWorkArea(WindowHandle window) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/url_download.h"
+#include "platform/win32/com_scope.h"
 
 namespace Platform {
 namespace {
@@ -54,6 +55,8 @@ class BindStatusForwarder : public IBindStatusCallback {
 }  // namespace
 
 UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
+  // The URL service is COM; a worker thread that calls it has not joined COM by itself.
+  ComScope com;
   BindStatusForwarder forwarder(status, IsHttps(address.c_str()));
   return ::URLDownloadToFileW(nullptr, address.c_str(), path.c_str(), 0, &forwarder);
 }

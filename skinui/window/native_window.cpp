@@ -62,6 +62,7 @@ Platform::WindowHandle CNativeWindow::Create(Platform::WindowHandle owner, const
                                              int height) {
   Platform::WindowCreateParams params;
   params.title = title;
+  params.className = WindowClassName();
   params.owner = owner;
   params.width = width;
   params.height = height;

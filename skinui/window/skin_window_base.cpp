@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
@@ -26,6 +27,14 @@ uint16_t KeyboardState() { return static_cast<uint16_t>(GetKeyModifiers() & (MK_
 bool IsTabStop(CControlUI* control) {
   return control->IsVisible() && control->IsEnabled() && control->IsKeyboardEnabled() &&
          (control->GetInterface(L"Button") || control->GetInterface(L"Edit"));
+}
+
+// A window without its skin would be empty and useless: the user is told,
+// and the process ends as failed.
+[[noreturn]] void FailSkinLoad(const char* why) {
+  std::fprintf(stderr, "SkinUI: %s: %s\n", WideToMultiByte(kSkinLoadFailedText, kCodePageUtf8).c_str(), why);
+  ShowErrorBox(kSkinLoadFailedCaption, kSkinLoadFailedText);
+  std::exit(1);
 }
 
 }  // namespace
@@ -120,18 +129,17 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
   handled = true;
   host_.Init(this);
   AddPreTranslator(GetHWND(), this);
-  if (!CSkinResources::PrepareForWindow(ResourceKind(), SkinFolder(), ArchiveFileName(), ResourceName())) return 0;
+  if (!CSkinResources::PrepareForWindow(ResourceKind(), SkinFolder(), ArchiveFileName(), ResourceName()))
+    FailSkinLoad("the skin archive cannot be opened");
   CSkinBuilder builder;
   const std::wstring type = ResourceKind() == SkinResourceKind::kMarkupResource ? L"xml" : L"";
   CControlUI* root = builder.Create(SkinFile(), type, this, &host_);
-  if (!root) {
-    std::fprintf(stderr, "SkinUI: cannot build the skin file\n");
-    ShowErrorBox(kSkinLoadFailedCaption, kSkinLoadFailedText);
-    std::exit(1);
-  }
+  if (!root) FailSkinLoad("the skin file cannot be built");
   host_.AttachDialog(root);
   host_.AddNotifier(this);
   OnWindowReady();
+  const SkinSize minimum = host_.GetMinInfo();
+  if (minimum.cx > 0 || minimum.cy > 0) SetMinimumClientSize(GetHWND(), minimum.cx, minimum.cy);
   const SkinSize size = host_.GetInitSize();
   if (size.cx > 0 && size.cy > 0) SetClientSize(GetHWND(), size.cx, size.cy);
   return 0;

@@ -1,7 +1,8 @@
 // SkinWindowBase: the base of every skinned window. On creation it prepares
 // the skin resources, builds the skin file into its CWindowHostUI, attaches
 // the tree ("windowinit" follows the first layout), sizes the client area
-// by the skin's "size" and shapes round corners from "roundcorner". It
+// by the skin's "size" (never below its "mininfo") and shapes round corners
+// from "roundcorner". It
 // turns window messages into host input, paints the host's canvas into the
 // window (only the invalidated part, at the window system's scale), lets
 // the caption band drag the window, routes "click" to OnClick and

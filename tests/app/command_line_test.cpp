@@ -155,6 +155,13 @@ TEST(SilentVerdict, FailureLinesSayWhatFailedAndWhy) {
       {{1004, -998, L"LibCurl", 6, 0, 404, false, L"http://127.0.0.1:9/software/404", L""},
        "velmora-setup: download failed after 6 attempts: 127.0.0.1 answered HTTP 404 for "
        "http://127.0.0.1:9/software/404"},
+      // An HTTP error other than 404 is named by its status too.
+      {{1004, -998, L"LibCurl", 6, 22, 500, false, L"http://127.0.0.1:9/software/458", L""},
+       "velmora-setup: download failed after 6 attempts: 127.0.0.1 answered HTTP 500 for "
+       "http://127.0.0.1:9/software/458"},
+      {{1004, 22, L"LibCurl", 1, 22, 503, false, L"http://127.0.0.1:9/software/458", L""},
+       "velmora-setup: download failed after 1 attempt: 127.0.0.1 answered HTTP 503 for "
+       "http://127.0.0.1:9/software/458"},
       {{1004, -998, L"LibCurl", 1, 0, 0, false, url, L""},
        "velmora-setup: download failed after 1 attempt: the server did not announce the package's size (no package "
        "there, or one below 1 MiB)"},

@@ -21,6 +21,7 @@
 #include "tests/support/target_platform.h"
 #include "tools/collector/collector_server.h"
 #include "utils/system_probes.h"
+#include "utils/text.h"
 
 namespace {
 
@@ -119,6 +120,34 @@ TEST_F(SilentInstallTest, InstallsThenUpdatesWithTheOldUninstallerFirst) {
   EXPECT_EQ(update.lines.front(), "5002\t0\t");
   EXPECT_LT(std::find(codes.begin(), codes.end(), 5003), std::find(codes.begin(), codes.end(), 1001));
   EXPECT_EQ(update.lines.back(), "2003\t0\t");
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Velmora.exe"));
+}
+
+// A package and an uninstaller that end their lines with CR LF, as Windows
+// console programs do: the recorded paths carry no CR, so the next run finds
+// the installation and updates it through the old uninstaller.
+TEST_F(SilentInstallTest, CrLfPackageIsRecordedWithoutCrAndUpdatedNextRun) {
+  const std::string crlf = Script("crlf.script", "crlf\nstandard\n");
+  EnvOverride package("VELMORA_DEMO_PACKAGE_SCRIPT", crlf.c_str());
+  EnvOverride uninstaller("VELMORA_DEMO_UNINSTALLER_SCRIPT", crlf.c_str());
+  const SilentRun fresh = Run({"-silent", UrlArg(), FolderArg()});
+  EXPECT_EQ(fresh.exitCode, 0);
+  EXPECT_NE(std::find(fresh.lines.begin(), fresh.lines.end(), "3000\t0\t" + Folder().string()), fresh.lines.end());
+  for (const wchar_t* name : {L"InstallPath", L"UnInstallEp"}) {
+    const auto value = Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, name);
+    ASSERT_TRUE(value.has_value()) << Utils::WideToUtf8(name);
+    EXPECT_EQ(value->find(L'\r'), std::wstring::npos) << Utils::WideToUtf8(name);
+  }
+  EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(Folder()));
+
+  const SilentRun update = Run({"-silent", UrlArg(), FolderArg()});
+  EXPECT_EQ(update.exitCode, 0);
+  const std::vector<int> codes = Codes(update);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), 5002);
+  const auto uninstalled = std::find(codes.begin(), codes.end(), 5003);
+  EXPECT_LT(uninstalled, std::find(codes.begin(), codes.end(), 1001));
+  EXPECT_EQ(codes.back(), 2003);
   EXPECT_TRUE(std::filesystem::exists(Folder() / "Velmora.exe"));
 }
 

@@ -24,14 +24,21 @@ class DownloadInstallerTest : public InstallSandbox {
     timing.singleRetryMs = timing.partRetryMs = timing.partStaggerMs = timing.waiterPollMs = timing.winRetryMs = 10;
     return timing;
   }
-  // One attempt to its terminal code; the orchestrator is gone afterwards,
-  // so every worker has ended and every code is recorded.
+  InstallRequest Request(const std::wstring& url, const std::wstring& oldUninstaller, const std::wstring& folder) {
+    InstallRequest request;
+    request.url = url;
+    request.oldUninstaller = oldUninstaller;
+    request.installDirectory = folder;
+    request.packagePath = CDownloadInstaller::PackagePathFor(folder);
+    request.options = InstallFlow::OptionsFromSettings();
+    request.timing = QuickTiming();
+    return request;
+  }
+  // One attempt to its terminal code; the attempt is gone afterwards, so
+  // every worker has ended and every code is recorded.
   void RunAttempt(StageRecorder& recorder, const std::wstring& url, const std::wstring& oldUninstaller,
                   const std::wstring& folder) {
-    CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
-    orchestrator.SetOptions(InstallFlow::OptionsFromSettings());
-    orchestrator.SetDownloadTiming(QuickTiming());
-    orchestrator.SetParams(url, oldUninstaller, folder, true, true, true, true, L"");
+    CDownloadInstaller orchestrator(recorder.Callback(), Request(url, oldUninstaller, folder));
     orchestrator.Start();
     ASSERT_TRUE(recorder.WaitForAny({DL_CODE_FAIL, IST_CODE_SUCCESS, IST_CODE_FAIL, UNIST_CODE_FAIL, UNIST_CODE_ERROR},
                                     std::chrono::seconds(60)));
@@ -118,7 +125,6 @@ TEST_F(DownloadInstallerTest, InsnewWaitsForTheRunningProductBeforeUninstalling)
   }
   ASSERT_TRUE(Platform::IsProcessRunning(L"Velmora.exe"));
 
-  Settings().installNewOverRunning = true;
   StageRecorder update;
   std::atomic<bool> released{false};
   std::atomic<bool> codeBeforeRelease{false};
@@ -126,17 +132,16 @@ TEST_F(DownloadInstallerTest, InsnewWaitsForTheRunningProductBeforeUninstalling)
     if (!released) codeBeforeRelease = true;
     update.Callback()(code, value, text);
   };
-  CDownloadInstaller orchestrator(watch, L"", L"", L"", true, true, true);
-  orchestrator.SetOptions(InstallFlow::OptionsFromSettings());
-  orchestrator.SetParams(server_.Url(), Folder() + L"/uninst.ep", Folder(), true, true, true, true, L"");
-  Utils::Thread starter(&orchestrator, L"starter", [](void* o) { static_cast<CDownloadInstaller*>(o)->Start(); });
-  starter.Resume();
+  Settings().installNewOverRunning = true;
+  CDownloadInstaller orchestrator(watch, Request(server_.Url(), Folder() + L"/uninst.ep", Folder()));
+  // Start returns while the product still runs: the wait is not the caller's.
+  orchestrator.Start();
+  EXPECT_TRUE(Platform::IsProcessRunning(L"Velmora.exe"));
   EXPECT_FALSE(update.WaitForAny({UNIST_CODE_PROGRESS}, std::chrono::milliseconds(500)));
   released = true;
   std::ofstream(release) << "go";
   product.WaitForExit();
   ASSERT_TRUE(update.WaitForAny({IST_CODE_SUCCESS, IST_CODE_FAIL, DL_CODE_FAIL}, std::chrono::seconds(60)));
-  starter.Join();
   EXPECT_FALSE(codeBeforeRelease);
   EXPECT_EQ(update.Codes().front(), UNIST_CODE_PROGRESS);
   EXPECT_TRUE(update.Has(IST_CODE_SUCCESS));

@@ -40,8 +40,7 @@ class InstallFlowTest : public InstallSandbox {
   // in order on this thread (as the window and the silent mode do).
   InstallFlow::Outcome Attempt(InstallationRecord& record, const std::wstring& folder, StageRecorder& recorder) {
     Settings().DownloadUrl = server_.Url();
-    CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
-    InstallFlow flow(record, orchestrator);
+    InstallFlow flow(record, recorder.Callback());
     flow.SetFreeSpaceProbe(PlentyOfSpace);
     EXPECT_EQ(flow.Prepare(folder, true, true), InstallFlow::Refusal::None);
     flow.Begin();
@@ -122,8 +121,7 @@ TEST_F(InstallFlowTest, StateFailIsAnInstallFailureToo) {
 TEST_F(InstallFlowTest, RefusedUninstallerCopyIsReportedAsAnInstallFailure) {
   InstallationRecord record;
   StageRecorder recorder;
-  CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
-  InstallFlow flow(record, orchestrator);
+  InstallFlow flow(record, recorder.Callback());
   EXPECT_EQ(flow.OnStageEvent(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在"), InstallFlow::Outcome::UninstallFailed);
   EXPECT_EQ(ReasonOf(L"安装失败原因"), L"<none>");
   EXPECT_EQ(flow.OnStageEvent(UNIST_CODE_FAIL, kRefusedUnsigned, L"卸载程序签名校验失败"),
@@ -135,11 +133,10 @@ TEST_F(InstallFlowTest, DownloadFailureReportsTheLongReason) {
   InstallationRecord record;
   StageRecorder recorder;
   Settings().DownloadUrl = server_.MissingUrl();
-  CDownloadInstaller orchestrator(recorder.Callback(), L"", L"", L"", true, true, true);
+  InstallFlow flow(record, recorder.Callback());
   DownloadTiming quick;
   quick.singleRetryMs = 10;
-  orchestrator.SetDownloadTiming(quick);
-  InstallFlow flow(record, orchestrator);
+  flow.SetDownloadTiming(quick);
   flow.SetFreeSpaceProbe(PlentyOfSpace);
   ASSERT_EQ(flow.Prepare(Folder(), true, true), InstallFlow::Refusal::None);
   flow.Begin();
@@ -171,8 +168,7 @@ TEST_F(InstallFlowTest, IsOverrideFalseKeepsTheOldVersionExactly) {
 
 TEST_F(InstallFlowTest, StartChecksRefuseUnusableFolders) {
   InstallationRecord record;
-  CDownloadInstaller orchestrator(nullptr, L"", L"", L"", true, true, true);
-  InstallFlow flow(record, orchestrator);
+  InstallFlow flow(record, nullptr);
   flow.SetFreeSpaceProbe(PlentyOfSpace);
   root_.Write("plain-file", "x");
   struct Case {
@@ -205,8 +201,7 @@ TEST_F(InstallFlowTest, RunningProductRefusesTheStartUnlessInsnew) {
   ASSERT_TRUE(product.Start(L"\"" + Wide(Root() / "run/Velmora.exe") + L"\" --run-until=" + Wide(release)));
 
   InstallationRecord record;
-  CDownloadInstaller orchestrator(nullptr, L"", L"", L"", true, true, true);
-  InstallFlow flow(record, orchestrator);
+  InstallFlow flow(record, nullptr);
   flow.SetFreeSpaceProbe(PlentyOfSpace);
   EXPECT_EQ(flow.Prepare(Folder(), true, true), InstallFlow::Refusal::ProductRunning);
   Settings().installNewOverRunning = true;

@@ -67,8 +67,28 @@ TEST_F(PackageRunnerTest, ParseReadsTheKeyTable) {
   const Case cases[] = {
       {L"Progress=42.5", {{IST_CODE_PROGRESS, 42.5, L""}}, kVerdictNone},
       {L"Progress=abc", {{IST_CODE_PROGRESS, 0.0, L""}}, kVerdictNone},
-      {L"InstPath=C:\\V\r\nState=Success\n", {{IST_CODE_INST_PATH, 0.0, L"C:\\V\r"}, {IST_CODE_SUCCESS, 0.0, L""}},
+      // A Windows console program ends its lines with CR LF: no value keeps the CR.
+      {L"InstPath=C:\\V\r\nState=Success\r\n", {{IST_CODE_INST_PATH, 0.0, L"C:\\V"}, {IST_CODE_SUCCESS, 0.0, L""}},
        kVerdictSuccess},
+      {L"Progress=0.5\r\nExePath=C:\\V\\V.exe\r\nStartExe=C:\\V\\S.exe\r\nUninstExePath=C:\\V\\u.exe\r\n"
+       L"UninstExe=C:\\V\\u2.exe\r\nUninstEp=C:\\V\\uninst.exe\r\nStartUrl=https://v.example/x\r\n"
+       L"StartupStyle=AutoStartup\r\nTopShowDetention=5\r\nFinsihCloseDetention=6\r\nMessage=hi\r\n"
+       L"InstallVersion=1.2.3\r\nEncode=UTF8\r\nError=disk full\r\n",
+       {{IST_CODE_PROGRESS, 0.5, L""},
+        {IST_CODE_EXE_PATH, 0.0, L"C:\\V\\V.exe"},
+        {IST_CODE_EXE_PATH, 0.0, L"C:\\V\\S.exe"},
+        {IST_CODE_UNINST_EXE, 0.0, L"C:\\V\\u.exe"},
+        {IST_CODE_UNINST_EXE, 0.0, L"C:\\V\\u2.exe"},
+        {IST_CODE_UNINST_EP, 0.0, L"C:\\V\\uninst.exe"},
+        {IST_CODE_START_URL, 0.0, L"https://v.example/x"},
+        {IST_CODE_STARTUP_STYLE, 1.0, L""},
+        {IST_CODE_TOP_SHOW_DETENTION, 5.0, L""},
+        {IST_CODE_FINISH_CLOSE_DETENTION, 6.0, L""},
+        {IST_CODE_MESSAGE, 0.0, L"hi"},
+        {IST_CODE_FAIL, 1000.0, L"disk full"}},
+       kVerdictFailure},
+      {L"State=Fail\r\n", {{IST_CODE_FAIL, 0.0, L"安装包安装失败"}}, kVerdictFailure},
+      {L"InstPath=\r\n", {{IST_CODE_INST_PATH, 0.0, L""}}, kVerdictNone},  // nothing but the line end
       {L"State=  Success \r", {{IST_CODE_SUCCESS, 0.0, L""}}, kVerdictSuccess},
       {L"State=success", {}, kVerdictNone},
       {L"State=Fail", {{IST_CODE_FAIL, 0.0, L"安装包安装失败"}}, kVerdictFailure},

@@ -65,13 +65,18 @@ TEST_F(UninstallerRunnerTest, ParseReadsOnlyTheReducedTable) {
   CUninstaller runner(recorder.Callback(), L"u", L"f");
   EXPECT_EQ(runner.Parse(L"Progress=0.25\nInstPath=/x\nMessage=m\nState=Fail"), kVerdictFailure);
   EXPECT_EQ(runner.Parse(L"Error=locked\nState= Success "), kVerdictSuccess);
+  // CR LF line ends, as a Windows console program writes them.
+  EXPECT_EQ(runner.Parse(L"Progress=0.75\r\nError=in use\r\nEncode=UTF8\r\nState=Success\r\n"), kVerdictSuccess);
   const std::vector<RecordedStage> got = recorder.Events();
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 7u);
   EXPECT_DOUBLE_EQ(got[0].value, 0.25);
   EXPECT_EQ(got[1].text, L"安装包卸载失败");
   EXPECT_EQ(got[2].code, UNIST_CODE_ERROR);
   EXPECT_EQ(got[2].text, L"locked");
   EXPECT_EQ(got[3].code, UNIST_CODE_SUCCESS);
+  EXPECT_DOUBLE_EQ(got[4].value, 0.75);
+  EXPECT_EQ(got[5].text, L"in use");
+  EXPECT_EQ(got[6].code, UNIST_CODE_SUCCESS);
 }
 
 TEST_F(UninstallerRunnerTest, RunsReportProgressAndOneVerdict) {

@@ -8,10 +8,14 @@
 #include <sstream>
 
 #include "flow/installation_record.h"
+#include "install/download_installer.h"
 #include "platform/child_process.h"
+#include "platform/paths.h"
+#include "platform/process_info.h"
 #include "platform/registry_store.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
+#include "skinui/skin_resources.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace {
@@ -37,6 +41,7 @@ TEST_F(MainWindowTest, OneClickInstallReachesTheFinishPageWithRecordsAndReports)
   ASSERT_TRUE(PumpUntilPage(3));
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(dynamic_cast<SkinUI::CProgressUI*>(Control(L"installPrg"))->GetValue(), 100);
+  EXPECT_NE(Control(L"installPrg")->GetForeImage().source, L"res\\mainWnd\\installPrg3.png");  // none on disk
   EXPECT_TRUE(Control(L"titleGrpCtn")->IsVisible());
   EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), folder);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "Velmora.exe"));
@@ -117,6 +122,33 @@ TEST_F(MainWindowTest, ExistingInstallationPromptInstallsOrCloses) {
   }
 }
 
+TEST_F(MainWindowTest, OpenSoftwareStartsTheExistingProductFromItsFolder) {
+  const std::filesystem::path existing = Root() / "Old" / "Velmora";
+  std::filesystem::create_directories(existing);
+  std::filesystem::copy_file(DemoPackagePath(), existing / "Velmora.exe");  // the demo product, which ends at once
+  ASSERT_TRUE(Platform::WriteUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath", Wide(existing)));
+  Answer(kInstalledPathTipSkin, {L"cancelBtn"});  // "打开软件"
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return Closing(); }));
+  // Joined by the platform's own separator: "/" names no file on Windows.
+  EXPECT_EQ(Window().Flow().ProductExecutable(), Platform::JoinPath(Wide(existing), L"Velmora.exe"));
+  EXPECT_TRUE(PumpUntil([] { return !Platform::IsProcessRunning(L"Velmora.exe"); }));
+}
+
+TEST_F(MainWindowTest, FinishedBarTakesItsOwnImageWhenTheSkinShipsIt) {
+  struct ResourceFolder {
+    std::wstring saved = SkinUI::CSkinResources::ResourceDirectory();
+    ~ResourceFolder() { SkinUI::CSkinResources::SetResourceDirectory(saved); }
+  } restore;
+  std::filesystem::create_directories(Root() / "skin/res/mainWnd");
+  root_.Write("skin/res/mainWnd/installPrg3.png", "an image beside the program");
+  SkinUI::CSkinResources::SetResourceDirectory(Wide(Root() / "skin"));
+  Open();
+  Click(L"defaultInstallBtn");
+  ASSERT_TRUE(PumpUntilPage(3));
+  EXPECT_EQ(Control(L"installPrg")->GetForeImage().source, L"res\\mainWnd\\installPrg3.png");
+}
+
 TEST_F(MainWindowTest, RunningProductIsRefusedWithItsPrompt) {
   std::filesystem::create_directories(Root() / "run");
   std::filesystem::copy_file(DemoPackagePath(), Root() / "run/Velmora.exe");
@@ -170,7 +202,7 @@ TEST_F(MainWindowTest, DownloadFailureOffersARetryThatSucceeds) {
   EXPECT_TRUE(AnyHas(records, "安装成功"));
 }
 
-TEST_F(MainWindowTest, ClosingDuringAnAttemptAsksFirst) {
+TEST_F(MainWindowTest, LeavingDuringTheDownloadAbandonsItAndLeavesNoPackage) {
   DemoPackageServer slow;  // a download that stalls until released
   LoopbackHttpServer::Faults stall;
   stall.stallAfterBytes = 1000;
@@ -179,10 +211,12 @@ TEST_F(MainWindowTest, ClosingDuringAnAttemptAsksFirst) {
   Settings().DownloadType = 2;  // one connection: one stalled request
   Answer(kExitTipSkin, {L"cancelBtn", L"okBtn"});
   Open();
+  const std::filesystem::path folder = Window().Record().GetDefaultInstallPath();
   Click(L"defaultInstallBtn");
   ASSERT_TRUE(PumpUntilPage(2));
   EXPECT_FALSE(Control(L"titleGrpCtn")->IsVisible());
   ASSERT_TRUE(slow.Server().WaitForStall(std::chrono::seconds(30)));
+  EXPECT_FALSE(std::filesystem::is_empty(folder));  // the partial package
 
   Window().Close(1);  // "否": stays
   SkinUI::DispatchPendingMessages();
@@ -195,7 +229,73 @@ TEST_F(MainWindowTest, ClosingDuringAnAttemptAsksFirst) {
   SkinUI::DispatchPendingMessages();
   EXPECT_EQ(prompts.size(), 2u);
   EXPECT_TRUE(Closing());
+  // The transfer was cut before the window went: nothing of the package stays.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
+  EXPECT_TRUE(AnyHas(FlushedRecords(), "开始下载大包"));
   slow.Server().ReleaseStalls();
+}
+
+TEST_F(MainWindowTest, ClosingWhileThePackageRunsWaitsForItAndRecordsTheInstallation) {
+  const std::filesystem::path started = Root() / "package-started";
+  const std::filesystem::path release = Root() / "package-release";
+  EnvOverride script("VELMORA_DEMO_PACKAGE_SCRIPT",
+                     Script("held.txt", "touch " + started.string() + "\nuntil " + release.string() + "\nstandard\n")
+                         .c_str());
+  Open();
+  const std::filesystem::path folder = Window().Record().GetDefaultInstallPath();
+  Click(L"defaultInstallBtn");
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(started); }));
+
+  Window().Close(1);
+  SkinUI::DispatchPendingMessages();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].skin, kMessageBox1Skin);
+  EXPECT_EQ(prompts[0].text, SkinUI::kInstallFinishingText);
+  EXPECT_FALSE(Closing());  // the package still runs
+  Window().Close(1);        // asking again changes nothing
+  SkinUI::DispatchPendingMessages();
+  EXPECT_EQ(prompts.size(), 1u);
+
+  std::ofstream(release) << "go";
+  ASSERT_TRUE(PumpUntil([&] { return Closing(); }));
+  EXPECT_EQ(Window().CurrentPage(), 2);  // no finish page: the window goes
+  EXPECT_EQ(Platform::ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath"), Wide(folder));
+  EXPECT_TRUE(std::filesystem::exists(folder / "set.ini"));
+  EXPECT_TRUE(AnyHas(FlushedRecords(), "安装成功"));
+}
+
+TEST_F(MainWindowTest, SecondAttemptDownloadsAndRunsInItsOwnFolder) {
+  const std::filesystem::path arguments = Root() / "package-arguments";
+  EnvOverride script("VELMORA_DEMO_PACKAGE_SCRIPT",
+                     Script("record.txt", "record " + arguments.string() + "\nstandard\n").c_str());
+  LoopbackHttpServer::Faults broken;
+  broken.getStatus = 500;
+  server_.Server().SetFaults(server_.PackagePath(), broken);
+  Answer(kNetworkTipSkin, {L"cancelBtn"});  // back to the custom page
+  onPrompt_ = [this](const ShownPrompt& prompt) {
+    if (prompt.skin == kNetworkTipSkin) server_.Server().SetFaults(server_.PackagePath(), {});
+  };
+  Open();
+  Click(L"customeBtn");
+  Control(L"installDirEdit")->SetText(Wide(Root() / "A"));
+  Click(L"customeInstallBtn");
+  ASSERT_TRUE(PumpUntil([&] { return !prompts.empty(); }));
+  SkinUI::DispatchPendingMessages();
+  ASSERT_EQ(Window().CurrentPage(), 1);
+
+  Control(L"installDirEdit")->SetText(Wide(Root() / "B"));
+  Click(L"customeInstallBtn");
+  ASSERT_TRUE(PumpUntilPage(3));
+  // The package was downloaded into B and run from there, with B as its folder.
+  const std::string recorded = ReadFile(arguments);
+  const std::filesystem::path b = Root() / "B" / "Velmora";
+  EXPECT_EQ(recorded.rfind(Utils::WideToUtf8(CDownloadInstaller::PackagePathFor(Wide(b))) + "\n", 0), 0u) << recorded;
+  EXPECT_NE(recorded.find("/D=" + b.string()), std::string::npos) << recorded;
+  EXPECT_TRUE(std::filesystem::exists(b / "Velmora.exe"));
+  EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Wide(b))));
+  // The first attempt's folder holds nothing: no package, no part file.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root() / "A"))
+    if (!entry.is_directory()) ADD_FAILURE() << entry.path();
 }
 
 TEST_F(MainWindowTest, InstallFailureShowsThePackagesTextAndReturnsToTheStart) {

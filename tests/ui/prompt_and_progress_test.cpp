@@ -2,6 +2,9 @@
 // and the progress display's arithmetic and wording, headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/module_resources.h"
 #include "platform/window_input_injection.h"
 #include "tests/window/window_test_support.h"
 #include "ui/main_wnd.h"
@@ -85,6 +88,21 @@ TEST(Progress, TextWording) {
   // A skin format that would read what is not there falls back to the wording.
   for (const wchar_t* unsafe : {L"%s", L"%d %d", L"%n", L"no number", L"%.*d"})
     EXPECT_EQ(ProgressText(unsafe, 35, 0.0f), L"正在安装中:35%，请稍候...") << unsafe;
+}
+
+// The skin archive the window is built from is empty (as if missing) or
+// damaged: no empty window and no success, but the failure text and exit 1.
+TEST(SkinArchiveFailureTest, UnusableArchiveEndsTheProcessWithTheFailureText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, before any window exists
+  static const uint8_t damaged[] = "7z but not really";
+  const auto openWithArchive = [](size_t size) {
+    Platform::RegisterModuleResource(L"ZIPRES", 147, damaged, size);
+    CMainWnd window;
+    window.Create(0, L"Velmora");
+    std::exit(0);  // not reached when the failure is handled
+  };
+  EXPECT_EXIT(openWithArchive(0), ::testing::ExitedWithCode(1), "SkinUI: .*");  // missing
+  EXPECT_EXIT(openWithArchive(sizeof damaged), ::testing::ExitedWithCode(1), "SkinUI: .*");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Repaints limited to what was invalidated, and the scaled window: pixels
-// are skin units times VELMORA_SCALE while layout and input stay in skin
-// units.
+// Repaints limited to what was invalidated, the scaled window (pixels are
+// skin units times VELMORA_SCALE while layout and input stay in skin units),
+// and what a window takes from its class and skin: class name, minimum size.
 #include <gtest/gtest.h>
 
 #include "tests/window/window_test_support.h"
@@ -49,6 +49,22 @@ TEST_F(ScaledWindowTest, PixelsDoubleWhileLayoutAndInputStayInSkinUnits) {
   DispatchPendingMessages();
   EXPECT_EQ(std::vector<std::wstring>{L"click:okBtn"}, window.log);
   EXPECT_EQ((SkinRect{260, 0, 300, 30}), window.LastPaintArea());
+}
+
+// The window class is the window's own (every installer window used to
+// share one), and the skin's "mininfo" bounds the client size however the
+// window is resized.
+TEST(WindowSizeTest, WindowHasItsOwnClassAndKeepsTheSkinsMinimumSize) {
+  TestWindow window(L"<Window size=\"300,200\" mininfo=\"240,160\"><VerticalLayout /></Window>");
+  window.Open();
+  EXPECT_EQ(GetWindowClassName(window.GetHWND()), L"TestWnd");
+  SetClientSize(window.GetHWND(), 100, 400);
+  EXPECT_EQ(window.Host().GetClientSize().cx, 240);
+  EXPECT_EQ(window.Host().GetClientSize().cy, 400);
+  int width = 0, height = 0;
+  GetClientPixelSize(window.GetHWND(), width, height);
+  EXPECT_EQ(width, static_cast<int>(240 * WindowScale()));
+  EXPECT_EQ(height, static_cast<int>(400 * WindowScale()));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ bool CopySelf(const std::string& target) {
 std::string Join(const std::string& folder, const std::string& name) { return folder + kDemoPathSeparator + name; }
 
 void Say(bool announce, const std::string& line) {
-  if (announce) WriteOut(line + "\n");
+  if (announce) WriteOut(line + DemoLineEnd());
 }
 
 int InstallPayload(const std::vector<std::string>& arguments, bool announce) {

@@ -53,6 +53,12 @@ std::string DemoScriptPath(const std::vector<std::string>& arguments, const char
   return fromEnvironment ? fromEnvironment : "";
 }
 
+namespace {
+bool crlfLines = false;
+}  // namespace
+
+const char* DemoLineEnd() { return crlfLines ? "\r\n" : "\n"; }
+
 int RunDemoScript(const std::string& path, const std::vector<std::string>& arguments, const DemoPart& part) {
   if (path.empty()) return part.job(true);
   std::ifstream script(path);
@@ -67,7 +73,9 @@ int RunDemoScript(const std::string& path, const std::vector<std::string>& argum
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (verb == "say") {
-      WriteOut(DecodeEscapes(rest) + "\n");
+      WriteOut(DecodeEscapes(rest) + DemoLineEnd());
+    } else if (verb == "crlf") {
+      crlfLines = true;
     } else if (verb == "write") {
       WriteOut(DecodeEscapes(rest));
     } else if (verb == "sleep") {

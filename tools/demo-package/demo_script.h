@@ -1,5 +1,7 @@
 // The demo programs' scripts: one directive per line, run in order.
-//   say TEXT           writes TEXT and a line feed in one write
+//   say TEXT           writes TEXT and a line end in one write
+//   crlf               from here on lines end with CR LF, as a Windows console
+//                      program's do (also the standard job's lines)
 //   write TEXT         writes TEXT as it is (no line feed added)
 //   sleep MS           pauses
 //   standard           the part's standard job (install, uninstall) with its lines
@@ -26,6 +28,8 @@ struct DemoPart {
 };
 
 std::string DecodeEscapes(const std::string& text);
+// What ends a line the program writes: "\n", or "\r\n" after "crlf".
+const char* DemoLineEnd();
 // Runs the script in `path` (or the standard job when `path` is empty).
 int RunDemoScript(const std::string& path, const std::vector<std::string>& arguments, const DemoPart& part);
 // The script named by "-demoscript=" among the arguments, else by `envName`.

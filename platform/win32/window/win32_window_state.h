@@ -46,6 +46,8 @@ struct WindowRecord {
   PixelRect dirty;     // pixels, waiting for the next WM_PAINT
   PixelRect painting;  // pixels, handed over by TakeDirtyRect
   std::vector<ShapeSpan> shape;
+  int minWidth = 0;  // skin units
+  int minHeight = 0;
 };
 
 struct OverlayRecord {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/window/default_handling.h"
@@ -40,7 +42,7 @@ using namespace Win32Backend;
 
 namespace {
 
-const wchar_t kWindowClass[] = L"VelmoraSkinWindow";
+const wchar_t kDefaultWindowClass[] = L"VelmoraSkinWindow";
 // WM_DPICHANGED (Windows 8.1 and later; older systems never send it).
 constexpr UINT kDpiChangedMessage = 0x02E0;
 
@@ -236,6 +238,9 @@ LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                                     monitor.rcWork.top - monitor.rcMonitor.top};
         info->ptMaxSize = POINT{monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
       }
+      // The skin's "mininfo" (client size; a popup's client is the whole window).
+      if (record.minWidth > 0) info->ptMinTrackSize.x = ToPixels(record.minWidth);
+      if (record.minHeight > 0) info->ptMinTrackSize.y = ToPixels(record.minHeight);
       return 0;
     }
     case kDpiChangedMessage: {
@@ -283,9 +288,10 @@ LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return CallProcedure(hwnd, procedure, message, wParam, lParam, translated.wParam, translated.lParam);
 }
 
-bool RegisterWindowClass() {
-  static bool registered = false;
-  if (registered) return true;
+// Each window class the windows name, registered once.
+bool RegisterWindowClass(const std::wstring& name) {
+  static std::set<std::wstring> registered;
+  if (registered.count(name)) return true;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_DBLCLKS;
@@ -294,9 +300,10 @@ bool RegisterWindowClass() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   // The program's icon (resource 145) when it has one.
   wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(145));
-  wc.lpszClassName = kWindowClass;
-  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  return registered;
+  wc.lpszClassName = name.c_str();
+  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  registered.insert(name);
+  return true;
 }
 
 // The next message for our procedures from a message the queue gave;
@@ -343,7 +350,7 @@ bool TakeQueued(const MSG& msg, Message& out) {
 bool InitWindowSystem() {
   State& s = S();
   if (s.running) return true;
-  if (!RegisterWindowClass()) return false;
+  if (!RegisterWindowClass(kDefaultWindowClass)) return false;
   // The thread gets its queue now, so posts from workers are never lost.
   MSG msg;
   PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
@@ -389,7 +396,9 @@ WindowHandle CreateNativeWindow(const WindowCreateParams& params, IWindowProcedu
   const int y = work.top + (work.bottom - work.top - height) / 2;
   DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
   if (params.resizable) style |= WS_MAXIMIZEBOX;
-  const HWND hwnd = CreateWindowExW(0, kWindowClass, params.title.c_str(), style, x, y, width, height,
+  const std::wstring className = params.className.empty() ? std::wstring(kDefaultWindowClass) : params.className;
+  if (!RegisterWindowClass(className)) return 0;
+  const HWND hwnd = CreateWindowExW(0, className.c_str(), params.title.c_str(), style, x, y, width, height,
                                     ToHwnd(params.owner), nullptr, GetModuleHandleW(nullptr), procedure);
   return hwnd ? ToHandle(hwnd) : 0;
 }
@@ -456,6 +465,8 @@ void MoveWindowTo(WindowHandle window, int screenX, int screenY) {
 void SetClientSize(WindowHandle window, int width, int height) {
   WindowRecord* record = Find(window);
   if (!record) return;
+  width = std::max(width, record->minWidth);
+  height = std::max(height, record->minHeight);
   const HWND hwnd = ToHwnd(window);
   IWindowProcedure* procedure = record->procedure;
   S().sizing = hwnd;
@@ -464,6 +475,19 @@ void SetClientSize(WindowHandle window, int width, int height) {
   S().sizing = nullptr;
   procedure->WindowProc(window, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
   InvalidateWindow(window);
+}
+
+void SetMinimumClientSize(WindowHandle window, int width, int height) {
+  if (WindowRecord* record = Find(window)) {
+    record->minWidth = std::max(0, width);
+    record->minHeight = std::max(0, height);
+  }
+}
+
+std::wstring GetWindowClassName(WindowHandle window) {
+  if (!Find(window)) return std::wstring();
+  wchar_t name[256] = {};
+  return std::wstring(name, static_cast<size_t>(::GetClassNameW(ToHwnd(window), name, 256)));
 }
 
 PixelRect GetWorkArea(WindowHandle window) {
