@@ -15,6 +15,7 @@ constexpr int kLengthUnknown = -998;
 constexpr int kNoHandle = -997;
 constexpr int kPartFileUnopened = -996;
 constexpr int kRenameFailed = -995;
+constexpr int kNoStagingFolder = -994;
 
 std::string Utf8(const std::wstring& text) {
   std::string bytes = Utils::WideToUtf8(text);
@@ -111,7 +112,8 @@ std::string DownloadReason(const SilentFailure& f) {
   switch (value) {
     case kLengthUnknown: return "the server did not announce the package's size (no package there, or one below 1 MiB)";
     case kNoHandle: return "libcurl could not start a transfer";
-    case kPartFileUnopened: return "could not open the package's part file in the installation folder";
+    case kPartFileUnopened: return "could not open the package's part file in the staging folder";
+    case kNoStagingFolder: return "could not make a private staging folder for the package";
     case kRenameFailed: return "could not move the complete package into place";
     default: return "the download engine gave up (" + std::to_string(value) + ")";
   }

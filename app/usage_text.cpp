@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/process_info.h"
 #include "platform/registry_store.h"
+#include "platform/staging_folder.h"
 #include "utils/system_probes.h"
 #include "utils/text.h"
 
@@ -69,8 +70,7 @@ UsagePaths CurrentUsagePaths() {
   if (!localData.empty())
     paths.analyticsFolder = Platform::JoinPath(
         Platform::JoinPath(localData, L"PKLocal"), Settings().productEnglishName + Settings().DlAppNameSuffix);
-  const std::wstring temp = Platform::KnownFolderPath(Platform::KnownFolder::Temp);
-  if (!temp.empty()) paths.tempFolder = Platform::JoinPath(temp, Utils::kPelkoTempFolderName);
+  paths.tempFolder = Platform::StagingParentFolder();
   paths.productStamp = InstallationRecord::ProductAnalyticsIniPath();
   return paths;
 }
@@ -125,13 +125,15 @@ std::string UsageText(const UsagePaths& paths) {
   text += "  reads, writes  " + OrUnknown(paths.registryStore) + "\n";
   text += "                 (the installation record: InstallPath, UnInstallEp)\n";
   text += "  writes         the installation folder (default " + OrUnknown(paths.defaultFolder) + "):\n";
-  text += "                 " + Utf8(Platform::FileNameOf(CDownloadInstaller::PackagePathFor(L"x"))) +
-          " (the downloaded package), set.ini,\n";
-  text += "                 and what the package installs\n";
+  text += "                 set.ini and what the package installs\n";
   text += "  reads, writes  " + OrUnknown(paths.analyticsFolder) + "\n";
   text += "                 (analytics identity and records waiting to be sent)\n";
-  text += "  writes         " + OrUnknown(paths.tempFolder) + "\n";
-  text += "                 (the old version's uninstaller is copied there and run)\n";
+  const std::wstring staging =
+      paths.tempFolder.empty() ? std::wstring() : Platform::JoinPath(paths.tempFolder, L"velmora-<random>");
+  text += "  writes         " + OrUnknown(staging) + "\n";
+  text += "                 (a fresh private folder for " + Utf8(CDownloadInstaller::kPackageFileName) + ",\n";
+  text += "                 the downloaded package, and the old version's uninstaller\n";
+  text += "                 copy; both run from there; removed afterwards)\n";
   text += "  writes         " + OrUnknown(paths.productStamp) + "\n";
   text += "                 (the installed product's analytics stamp)\n";
   text += "  writes         the -log file, when one is given\n";

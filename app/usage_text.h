@@ -11,7 +11,7 @@ struct UsagePaths {
   std::wstring registryStore;    // where the installation record lives
   std::wstring defaultFolder;    // the silent mode's folder without -instdir
   std::wstring analyticsFolder;  // identity and unsent records
-  std::wstring tempFolder;       // the old uninstaller's copy
+  std::wstring tempFolder;       // where the staging folders are made
   std::wstring productStamp;     // the product's analytics INI stamp
 };
 UsagePaths CurrentUsagePaths();

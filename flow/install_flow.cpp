@@ -107,7 +107,6 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
   request.url = Settings().DownloadUrl;
   request.oldUninstaller = record_.KeepsOldVersion(folder) ? std::wstring() : record_.oldUninstaller;
   request.installDirectory = folder;
-  request.packagePath = CDownloadInstaller::PackagePathFor(folder);
   request.desktopShortcut = desktopShortcut;
   request.startMenuShortcut = quickLaunchShortcut;
   request.administratorAccount = record_.administratorAccount;

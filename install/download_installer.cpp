@@ -14,10 +14,18 @@ namespace {
 // How often -insnew looks again for the running product.
 constexpr auto kProductPoll = std::chrono::milliseconds(100);
 
+InstallRequest WithStagedPackage(InstallRequest request, const Platform::StagingFolder* staging) {
+  request.packagePath =
+      staging ? Platform::JoinPath(staging->Path(), CDownloadInstaller::kPackageFileName) : std::wstring();
+  return request;
+}
+
 }  // namespace
 
 CDownloadInstaller::CDownloadInstaller(StageCallback ownerCallback, InstallRequest request)
-    : request_(std::move(request)), ownerCallback_(std::move(ownerCallback)) {
+    : staging_(Platform::StagingFolder::Create()),
+      request_(WithStagedPackage(std::move(request), staging_.get())),
+      ownerCallback_(std::move(ownerCallback)) {
   installer_ = std::make_unique<CInstaller>(
       [this](int32_t code, double value, const wchar_t* text) { OnInstallStage(code, value, text); },
       L"\"" + request_.packagePath + L"\"", request_.installDirectory, request_.desktopShortcut,
@@ -49,14 +57,8 @@ CDownloadInstaller::~CDownloadInstaller() {
   Platform::DeleteOneFile(request_.packagePath);
 }
 
-std::wstring CDownloadInstaller::PackagePathFor(const std::wstring& installDirectory) {
-  return Platform::JoinPath(installDirectory, L"__Package_Velmora.exe");
-}
-
-std::wstring CDownloadInstaller::UninstallerCopyPath() {
-  const std::wstring temp = Utils::PelkoTempDir();
-  if (temp.empty()) return std::wstring();
-  return Platform::JoinPath(temp, L"Velmora_un_asa.exe");
+std::wstring CDownloadInstaller::UninstallerCopyPath() const {
+  return staging_ ? Platform::JoinPath(staging_->Path(), L"Velmora_un_asa.exe") : std::wstring();
 }
 
 void CDownloadInstaller::Forward(int32_t code, double value, const wchar_t* text) {
@@ -91,6 +93,13 @@ void CDownloadInstaller::PackageEnded() {
 
 void CDownloadInstaller::Start() {
   LOG_TEXT(L"DL_TYPE=%d\r\n", request_.options.downloadType);
+  if (!staging_) {
+    // Nowhere private to put what would run: nothing is downloaded or run.
+    LOG_LINE(L"no staging folder for the package");
+    Forward(DL_CODE_START, 1.0, L"");
+    Forward(DL_CODE_FAIL, kNoStagingFolder, L"no private folder for the package");
+    return;
+  }
   if (request_.oldUninstaller.empty() || !Platform::FileExists(request_.oldUninstaller)) {
     engine_->Start();
     return;

@@ -6,6 +6,10 @@
 // the stages then chain themselves from the threads that report them. No
 // timer and no retry policy of its own (it obeys an engine's 1005); a stop
 // request ends the chain but never cuts a running package short.
+// What runs (the package, the old uninstaller's copy) is put into a fresh
+// staging folder of the attempt's own (platform/staging_folder.h), never
+// into the installation folder or a shared temporary folder; the folder
+// goes with the attempt.
 #pragma once
 #include <condition_variable>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "install/install_request.h"
 #include "install/installer.h"
 #include "install/uninstaller.h"
+#include "platform/staging_folder.h"
 #include "utils/thread.h"
 
 class CDownloadInstaller {
@@ -42,12 +47,15 @@ class CDownloadInstaller {
   // From the package's start until its verdict has been forwarded.
   bool PackageRunning();
 
+  // The request as the attempt runs it: its packagePath is
+  // "<staging folder>/__Package_Velmora.exe" (empty when no staging folder
+  // could be made, and the attempt then fails its download at once).
   const InstallRequest& Request() const { return request_; }
-  // "<folder>/__Package_Velmora.exe": where a request for that folder puts the package.
-  static std::wstring PackagePathFor(const std::wstring& installDirectory);
-  // "<temp>/Velmora_un_asa.exe": where the old uninstaller is copied to
-  // (empty when the temporary folder cannot be made).
-  static std::wstring UninstallerCopyPath();
+  // "<staging folder>/Velmora_un_asa.exe": where the old uninstaller is
+  // copied to and run from (empty without a staging folder).
+  std::wstring UninstallerCopyPath() const;
+
+  static constexpr const wchar_t* kPackageFileName = L"__Package_Velmora.exe";
 
  private:
   // The stage handlers, each on the thread of the stage that reports.
@@ -60,6 +68,8 @@ class CDownloadInstaller {
   bool StopRequested();
   void PackageEnded();
 
+  // Made first and removed last, after every runner has ended.
+  const std::unique_ptr<Platform::StagingFolder> staging_;
   const InstallRequest request_;
   StageCallback ownerCallback_;
   std::mutex stopMutex_;

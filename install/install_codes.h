@@ -30,5 +30,8 @@ enum UninstallCode : int32_t {
 // What a runner's parser concluded from the text it was given.
 // The failure value of a runner that refused an unsigned or foreign program.
 constexpr double kRefusedUnsigned = 3.0;
+// The download failure value of an attempt that had no private staging
+// folder to put the package in (nothing is downloaded or run then).
+constexpr double kNoStagingFolder = -994.0;
 
 enum ParseVerdict : int32_t { kVerdictNone = 0, kVerdictSuccess = 1, kVerdictFailure = 1000 };

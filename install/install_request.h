@@ -20,7 +20,7 @@ struct InstallRequest {
   std::wstring url;               // the package's URL
   std::wstring oldUninstaller;    // the installed version's uninstaller; empty: nothing to remove first
   std::wstring installDirectory;  // the chosen installation folder
-  std::wstring packagePath;       // where the package is downloaded to and run from
+  std::wstring packagePath;       // set by the attempt: its staging folder's package file
   bool desktopShortcut = true;
   bool startMenuShortcut = true;
   bool administratorAccount = true;  // the package's "-adminact="

@@ -37,5 +37,7 @@ class StagingFolder {
 
 // "velmora-" and 32 random hexadecimal digits.
 std::wstring NewStagingName();
+// The folder Create() makes staging folders in (empty when there is none).
+std::wstring StagingParentFolder();
 
 }  // namespace Platform

@@ -38,9 +38,13 @@ std::unique_ptr<StagingFolder> StagingFolder::CreateAt(const std::wstring& paren
   return std::unique_ptr<StagingFolder>(new StagingFolder(path));
 }
 
+std::wstring StagingParentFolder() {
+  const std::wstring runtime = PrivateRuntimeFolder();
+  return runtime.empty() ? KnownFolderPath(KnownFolder::Temp) : runtime;
+}
+
 std::unique_ptr<StagingFolder> StagingFolder::Create() {
-  std::wstring parent = PrivateRuntimeFolder();
-  if (parent.empty()) parent = KnownFolderPath(KnownFolder::Temp);
+  const std::wstring parent = StagingParentFolder();
   if (parent.empty()) return nullptr;
   return CreateAt(parent, NewStagingName());
 }

@@ -75,9 +75,10 @@ std::unique_ptr<StagingFolder> StagingFolder::CreateAt(const std::wstring& paren
   return std::unique_ptr<StagingFolder>(new StagingFolder(path));
 }
 
-std::unique_ptr<StagingFolder> StagingFolder::Create() {
-  const std::wstring parent = IsProcessUserAdmin() ? SystemTempFolder() : KnownFolderPath(KnownFolder::Temp);
-  return CreateAt(parent, NewStagingName());
+std::wstring StagingParentFolder() {
+  return IsProcessUserAdmin() ? SystemTempFolder() : KnownFolderPath(KnownFolder::Temp);
 }
+
+std::unique_ptr<StagingFolder> StagingFolder::Create() { return CreateAt(StagingParentFolder(), NewStagingName()); }
 
 }  // namespace Platform

@@ -209,7 +209,8 @@ TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
                                  "-log=" + log.string()});
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(stalling.Server().WaitForStall(std::chrono::seconds(30)));
-    EXPECT_FALSE(std::filesystem::is_empty(folder));  // the partial package is there
+    // The partial package is in a staging folder of the run's own, never here.
+    EXPECT_FALSE(std::filesystem::exists(folder / "__Package_Velmora.exe"));
     child.Signal(c.signal);
     EXPECT_EQ(child.Wait(), 1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
@@ -361,6 +362,24 @@ TEST_F(SilentInstallTest, TheReleaseFileNeverLowersTheSignatureCheck) {
         << c.warning;
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Velmora.exe"));
   }
+}
+
+// The package runs from a fresh folder of the installer's own: not the
+// installation folder, not the user's temporary folder, and gone afterwards.
+TEST_F(SilentInstallTest, ThePackageRunsFromAFreshStagingFolderThatIsGoneAfterwards) {
+  const SilentRun run = Run({"-silent", UrlArg(), FolderArg()});
+  ASSERT_EQ(run.exitCode, 0);
+  std::string startedFrom;
+  std::getline(std::ifstream(Folder() / "started-from.txt"), startedFrom);
+  const std::filesystem::path package(startedFrom);
+  const std::filesystem::path staging = package.parent_path();
+  EXPECT_EQ(package.filename(), "__Package_Velmora.exe") << startedFrom;
+  EXPECT_EQ(staging.filename().string().rfind("velmora-", 0), 0u) << startedFrom;
+  EXPECT_NE(staging, Folder());
+  if (TargetIsWindows()) {  // elevated (as everything under Wine): the system's own temporary folder
+    EXPECT_NE(staging.parent_path(), std::filesystem::path(Platform::KnownFolderPath(Platform::KnownFolder::Temp)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(staging));
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ class DownloadInstallerTest : public InstallSandbox {
     request.url = url;
     request.oldUninstaller = oldUninstaller;
     request.installDirectory = folder;
-    request.packagePath = CDownloadInstaller::PackagePathFor(folder);
     request.options = InstallFlow::OptionsFromSettings();
     request.timing = QuickTiming();
     return request;
@@ -39,13 +38,24 @@ class DownloadInstallerTest : public InstallSandbox {
   void RunAttempt(StageRecorder& recorder, const std::wstring& url, const std::wstring& oldUninstaller,
                   const std::wstring& folder) {
     CDownloadInstaller orchestrator(recorder.Callback(), Request(url, oldUninstaller, folder));
+    staged_ = std::filesystem::path(orchestrator.Request().packagePath);
+    uninstallerCopy_ = std::filesystem::path(orchestrator.UninstallerCopyPath());
     orchestrator.Start();
     ASSERT_TRUE(recorder.WaitForAny({DL_CODE_FAIL, IST_CODE_SUCCESS, IST_CODE_FAIL, UNIST_CODE_FAIL, UNIST_CODE_ERROR},
                                     std::chrono::seconds(60)));
   }
   std::wstring Folder() const { return Wide(Root() / "Programs/Velmora"); }
+  // Nothing of the package in the installation folder, and the last
+  // attempt's staging folder gone with it.
+  void ExpectNoPackageLeft() {
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Folder()) / CDownloadInstaller::kPackageFileName));
+    EXPECT_FALSE(staged_.empty());
+    EXPECT_FALSE(std::filesystem::exists(staged_.parent_path())) << staged_;
+  }
 
   DemoPackageServer server_;
+  std::filesystem::path staged_;           // the last attempt's package path
+  std::filesystem::path uninstallerCopy_;  // and its uninstaller copy's
 };
 
 TEST_F(DownloadInstallerTest, FreshInstallDownloadsThenRunsThePackageAndRemovesIt) {
@@ -64,7 +74,7 @@ TEST_F(DownloadInstallerTest, FreshInstallDownloadsThenRunsThePackageAndRemovesI
   EXPECT_FALSE(recorder.Has(UNIST_CODE_PROGRESS));
   // Gone once the orchestrator is, also where the package's file stays
   // locked while the package is still ending (Windows).
-  EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
+  ExpectNoPackageLeft();
   EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));
 }
 
@@ -80,7 +90,9 @@ TEST_F(DownloadInstallerTest, UpdateRunsACopyOfTheOldUninstallerFirst) {
   EXPECT_EQ(std::vector<int32_t>(codes.begin(), codes.begin() + 3),
             (std::vector<int32_t>{UNIST_CODE_PROGRESS, UNIST_CODE_SUCCESS, DL_CODE_START}));
   EXPECT_EQ(codes.back(), IST_CODE_SUCCESS);
-  EXPECT_TRUE(std::filesystem::exists(CDownloadInstaller::UninstallerCopyPath()));
+  // The copy ran from the attempt's staging folder, which went with it.
+  EXPECT_EQ(uninstallerCopy_.parent_path(), staged_.parent_path());
+  EXPECT_FALSE(std::filesystem::exists(uninstallerCopy_.parent_path()));
   EXPECT_TRUE(std::filesystem::exists(Root() / "Programs/Velmora/Velmora.exe"));  // reinstalled
 }
 
@@ -108,7 +120,7 @@ TEST_F(DownloadInstallerTest, DownloadFailureLeavesNoPackageFile) {
   RunAttempt(recorder, server_.MissingUrl(), L"", Folder());
   EXPECT_TRUE(recorder.Has(DL_CODE_FAIL));
   EXPECT_FALSE(recorder.Has(IST_CODE_START));
-  EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Folder())));
+  ExpectNoPackageLeft();
 }
 
 TEST_F(DownloadInstallerTest, InsnewWaitsForTheRunningProductBeforeUninstalling) {

@@ -216,7 +216,10 @@ TEST_F(MainWindowTest, LeavingDuringTheDownloadAbandonsItAndLeavesNoPackage) {
   ASSERT_TRUE(PumpUntilPage(2));
   EXPECT_FALSE(Control(L"titleGrpCtn")->IsVisible());
   ASSERT_TRUE(slow.Server().WaitForStall(std::chrono::seconds(30)));
-  EXPECT_FALSE(std::filesystem::is_empty(folder));  // the partial package
+  // The partial package is in the attempt's staging folder, not in the installation folder.
+  const std::filesystem::path staging = std::filesystem::path(Window().Flow().PackagePath()).parent_path();
+  EXPECT_FALSE(std::filesystem::is_empty(staging));
+  EXPECT_FALSE(std::filesystem::exists(folder / CDownloadInstaller::kPackageFileName));
 
   Window().Close(1);  // "否": stays
   SkinUI::DispatchPendingMessages();
@@ -231,6 +234,7 @@ TEST_F(MainWindowTest, LeavingDuringTheDownloadAbandonsItAndLeavesNoPackage) {
   EXPECT_TRUE(Closing());
   // The transfer was cut before the window went: nothing of the package stays.
   for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
+  EXPECT_FALSE(std::filesystem::exists(staging));
   EXPECT_TRUE(AnyHas(FlushedRecords(), "开始下载大包"));
   slow.Server().ReleaseStalls();
 }
@@ -286,13 +290,16 @@ TEST_F(MainWindowTest, SecondAttemptDownloadsAndRunsInItsOwnFolder) {
   Control(L"installDirEdit")->SetText(Wide(Root() / "B"));
   Click(L"customeInstallBtn");
   ASSERT_TRUE(PumpUntilPage(3));
-  // The package was downloaded into B and run from there, with B as its folder.
+  // The package was downloaded into the second attempt's own staging
+  // folder and run from there, with B as its folder.
   const std::string recorded = ReadFile(arguments);
   const std::filesystem::path b = Root() / "B" / "Velmora";
-  EXPECT_EQ(recorded.rfind(Utils::WideToUtf8(CDownloadInstaller::PackagePathFor(Wide(b))) + "\n", 0), 0u) << recorded;
+  const std::filesystem::path package(recorded.substr(0, recorded.find('\n')));
+  EXPECT_EQ(package.filename(), CDownloadInstaller::kPackageFileName) << recorded;
+  EXPECT_EQ(package.parent_path().filename().string().rfind("velmora-", 0), 0u) << recorded;
   EXPECT_NE(recorded.find("/D=" + b.string()), std::string::npos) << recorded;
   EXPECT_TRUE(std::filesystem::exists(b / "Velmora.exe"));
-  EXPECT_FALSE(std::filesystem::exists(CDownloadInstaller::PackagePathFor(Wide(b))));
+  EXPECT_FALSE(std::filesystem::exists(b / CDownloadInstaller::kPackageFileName));
   // The first attempt's folder holds nothing: no package, no part file.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Root() / "A"))
     if (!entry.is_directory()) ADD_FAILURE() << entry.path();
