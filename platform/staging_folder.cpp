@@ -1,8 +1,5 @@
 #include "platform/staging_folder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/guid.h"
 #include "platform/paths.h"
 
@@ -20,12 +17,6 @@ std::wstring NewStagingName() {
   add(guid.data3, 4);
   for (const uint8_t byte : guid.data4) add(byte, 2);
   return name;
-}
-
-StagingFolder::~StagingFolder() {
-  // remove_all removes links themselves, never what they point at.
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
 }
 
 }  // namespace Platform

@@ -24,7 +24,9 @@ class StagingFolder {
   // of that name exists already, a link included.
   static std::unique_ptr<StagingFolder> CreateAt(const std::wstring& parent, const std::wstring& name);
 
-  ~StagingFolder();  // removes the folder and its contents, following no link
+  // Removes the folder and what is in it (the installer puts only files
+  // there); a link or a subfolder inside is removed itself, never entered.
+  ~StagingFolder();
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 

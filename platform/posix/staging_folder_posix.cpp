@@ -1,3 +1,5 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,21 @@ std::unique_ptr<StagingFolder> StagingFolder::CreateAt(const std::wstring& paren
     return nullptr;
   }
   return std::unique_ptr<StagingFolder>(new StagingFolder(path));
+}
+
+StagingFolder::~StagingFolder() {
+  const std::string narrow = ToFileSystemPath(path_);
+  if (DIR* folder = ::opendir(narrow.c_str())) {
+    const int fd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      // unlinkat removes a link itself; an (empty) subfolder needs AT_REMOVEDIR.
+      if (::unlinkat(fd, name.c_str(), 0) != 0) ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    ::closedir(folder);
+  }
+  ::rmdir(narrow.c_str());
 }
 
 std::wstring StagingParentFolder() {

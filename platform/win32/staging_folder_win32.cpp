@@ -75,6 +75,27 @@ std::unique_ptr<StagingFolder> StagingFolder::CreateAt(const std::wstring& paren
   return std::unique_ptr<StagingFolder>(new StagingFolder(path));
 }
 
+StagingFolder::~StagingFolder() {
+  WIN32_FIND_DATAW entry = {};
+  const HANDLE search = ::FindFirstFileW(JoinPath(path_, L"*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = JoinPath(path_, name);
+      // A junction or folder inside is removed itself (it must be empty), never entered.
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::RemoveDirectoryW(path.c_str());
+      } else {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(path_.c_str());
+}
+
 std::wstring StagingParentFolder() {
   return IsProcessUserAdmin() ? SystemTempFolder() : KnownFolderPath(KnownFolder::Temp);
 }
