@@ -9,7 +9,6 @@
 #include "platform/process_info.h"
 #include "platform/registry_store.h"
 #include "platform/staging_folder.h"
-#include "utils/system_probes.h"
 #include "utils/text.h"
 
 // The build system names the target ("Linux x86_64", "Windows i686").
