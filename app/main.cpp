@@ -20,7 +20,7 @@
 #include "platform/debug_output.h"
 #include "platform/library_search.h"
 #include "platform/process_info.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 #include "utils/log_file.h"
@@ -95,9 +95,9 @@ int main() {
   std::vector<std::string> problems = RefuseUnparsableValues(options);
   Settings().ApplyArguments(options);
   for (const std::wstring& warning : Settings().warnings) problems.push_back("velmora-setup: " + Utils::WideToUtf8(warning));
-  Platform::NetworkOptions network;  // every transfer from here on, analytics included
+  NetworkOptions network;  // every transfer from here on, analytics included
   network.proxy = Utils::ToNarrow(Settings().Proxy, 65001);
-  Platform::SetNetworkOptions(network);
+  SetNetworkOptions(network);
   if (!Settings().LogFile.empty() && !Utils::SetLogFile(Settings().LogFile))
     problems.push_back("velmora-setup: cannot open the log file " + Utils::WideToUtf8(Settings().LogFile) +
                        "; logging to it is off");

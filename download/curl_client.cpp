@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "utils/log.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
@@ -114,22 +114,23 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 10L);
   curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
-  int settings = curl_easy_setopt(h, CURLOPT_URL, realUrl_.c_str());
-  settings |= Platform::ApplyTransferPolicy(h, NarrowUrl(), realUrl_);
-  settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_));
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlClient::WriteAndDigest);
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-  settings |= curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  settings |= curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
-  settings |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-  settings |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  settings |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  if (resumeOffset_ >= 1) settings |= curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_));
-  if (settings != 0) return settings;
+  CurlOptions options(h);
+  options.Set(CURLOPT_URL, realUrl_.c_str());
+  ApplyTransferPolicy(options, NarrowUrl(), realUrl_);
+  options.Set(CURLOPT_FOLLOWLOCATION, 1L)
+      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+      .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_))
+      .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteAndDigest)
+      .Set(CURLOPT_WRITEDATA, this)
+      .Set(CURLOPT_NOPROGRESS, 0L)
+      .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback)
+      .Set(CURLOPT_XFERINFODATA, this)
+      .Set(CURLOPT_FAILONERROR, 1L)
+      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
+      .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  if (resumeOffset_ >= 1) options.Set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_));
+  if (const CURLcode failed = options.Result()) return failed;
   if (stop_) return CURLE_ABORTED_BY_CALLBACK;
 
   transfer_ = h;

@@ -38,7 +38,7 @@ constexpr long kReceiveBufferBytes = 512 * 1024;
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
 // Sets `handle` up for a HEAD lookup of `url` under the process's transfer
-// rules for a download that began at `startUrl` (platform/transfer_policy.h).
+// rules for a download that began at `startUrl` (download/transfer_policy.h).
 // `stop` answers non-zero once the owner is being destroyed, so a lookup
 // that hangs on a silent server ends.
 CURLcode ConfigureHeadLookup(CURL* handle, const std::string& startUrl, const std::string& url, bool followRedirects,

@@ -7,7 +7,7 @@
 #include "download/part_ranges.h"
 #include "download/url_redaction.h"
 #include "platform/file_system.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -207,24 +207,24 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   CURL* h = part->handle.get();
   if (!h) return part->status = CURLE_FAILED_INIT;
   // TLS peer and host stay verified (libcurl's defaults).
-  int settings = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_URL, part->url.c_str());
-  settings |= Platform::ApplyTransferPolicy(h, Utils::ToNarrow(engine->url_, 65001), part->url);
-  settings |= curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
-  settings |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart);
-  settings |= curl_easy_setopt(h, CURLOPT_WRITEDATA, part);
-  settings |= curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  settings |= curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::TransferInfo);
-  settings |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, engine);
-  settings |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  settings |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
-  settings |= curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
-  settings |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  if (settings != 0) return settings;
+  CurlOptions options(h);
+  options.Set(CURLOPT_NOSIGNAL, 1L).Set(CURLOPT_URL, part->url.c_str());
+  ApplyTransferPolicy(options, Utils::ToNarrow(engine->url_, 65001), part->url);
+  options.Set(CURLOPT_TIMEOUT, 0L)
+      .Set(CURLOPT_FOLLOWLOCATION, 1L)
+      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart)
+      .Set(CURLOPT_WRITEDATA, part)
+      .Set(CURLOPT_NOPROGRESS, 0L)
+      .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::TransferInfo)
+      .Set(CURLOPT_XFERINFODATA, engine)
+      .Set(CURLOPT_FAILONERROR, 1L)
+      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
+      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+      .Set(CURLOPT_LOW_SPEED_TIME, 5L)
+      .Set(CURLOPT_RANGE, range.c_str())
+      .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  if (const CURLcode failed = options.Result()) return failed;
 
   part->requestStart = part->nextOffset;
   part->answerChecked = false;

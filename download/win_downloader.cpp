@@ -97,7 +97,7 @@ void CWinDownloader::Work() {
   const std::wstring address = ServiceAddress(url_);
   Platform::UrlResult result = Platform::kUrlOk;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    result = Platform::DownloadUrlToFile(address, packagePath_, &bindCallback_);
+    result = DownloadWithUrlService(address, packagePath_, &bindCallback_);
     if (result == Platform::kUrlOk) {
       if (!DigestMatches(address)) {
         // A truncated or corrupted package must never reach the installer.

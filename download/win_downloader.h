@@ -11,7 +11,7 @@
 #include <string>
 
 #include "download/downloader.h"
-#include "platform/url_download.h"
+#include "download/url_service.h"
 #include "utils/thread.h"
 
 class CWinDownloader : public CDownloader {

@@ -1,13 +1,10 @@
 // The system's URL download service: one blocking call fetches a URL to a
 // file and reports progress to a bind-status-style callback, which can
 // abort the download by returning a failure. Results are HRESULT values.
-// On POSIX it runs on libcurl: redirects followed, HTTP errors fail, TLS
-// verified, the target written directly (truncated first), no resume, at
-// most kMaxUrlRedirects redirects, and a transfer that receives nothing for
-// the status object's StallSeconds() fails like a broken connection.
-// Everywhere: a download that begins at an HTTPS address fails when a
-// redirect leads to anything but HTTPS; the proxy is the system's (Windows)
-// or the one of platform/transfer_policy.h (POSIX).
+// Windows only: a download that begins at an HTTPS address fails when a
+// redirect leads to anything but HTTPS, and the proxy is the system's.
+// Defined on Windows only: POSIX systems have no such service, and the
+// download engines bring their own stand-in (download/url_service.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 
 namespace analytics_sdk {
 namespace {
@@ -69,8 +69,10 @@ HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, 
   AnswerBody answer;
   // TLS peer and host stay verified (libcurl's defaults): the posts carry
   // the device's and the user's persistent ids.
-  curl_easy_setopt(curl, CURLOPT_URL, fullUrl.c_str());
-  if (Platform::ApplyTransferPolicy(curl, fullUrl, fullUrl) != CURLE_OK) {
+  CurlOptions rules(curl);
+  rules.Set(CURLOPT_URL, fullUrl.c_str());
+  ApplyTransferPolicy(rules, fullUrl, fullUrl);
+  if (rules.Result() != CURLE_OK) {
     // A post without the rules could go anywhere: better none at all.
     response.body = "the transfer rules could not be applied";
     return response;

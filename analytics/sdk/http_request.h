@@ -1,5 +1,5 @@
 // One blocking HTTP POST over a libcurl easy handle under the process's
-// transfer rules (platform/transfer_policy.h): certificates verified, HTTP
+// transfer rules (download/transfer_policy.h): certificates verified, HTTP
 // and HTTPS only, no redirects, a whole-transfer timeout in seconds, an
 // answer body of at most kMaxAnswerBytes (a longer one fails the post).
 // Status -1 means the transfer itself failed and the body then holds the

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analytics/sdk/record_store.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "tests/analytics/analytics_test_support.h"
 #include "tests/support/loopback_https_server.h"
 #include "tools/collector/collector_core.h"
@@ -20,12 +20,12 @@ namespace {
 class NetworkOptionsScope {
  public:
   explicit NetworkOptionsScope(const std::string& trustedAuthorities) {
-    Platform::NetworkOptions options;
+    NetworkOptions options;
     options.proxy = "direct";
     options.trustedAuthorities = trustedAuthorities;
-    Platform::SetNetworkOptions(options);
+    SetNetworkOptions(options);
   }
-  ~NetworkOptionsScope() { Platform::SetNetworkOptions(Platform::NetworkOptions()); }
+  ~NetworkOptionsScope() { SetNetworkOptions(NetworkOptions()); }
   NetworkOptionsScope(const NetworkOptionsScope&) = delete;
   NetworkOptionsScope& operator=(const NetworkOptionsScope&) = delete;
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/sdk/http_request.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "tests/support/loopback_proxy.h"
 #include "tools/collector/collector_server.h"
 
@@ -15,13 +15,13 @@ TEST(AnalyticsPost, GoesThroughTheConfiguredProxy) {
   ASSERT_TRUE(server.Start(0));
   LoopbackProxy proxy(static_cast<uint16_t>(server.Port()));
   ASSERT_TRUE(proxy.Running());
-  Platform::NetworkOptions options;
+  NetworkOptions options;
   options.proxy = proxy.Url();
-  Platform::SetNetworkOptions(options);
+  SetNetworkOptions(options);
 
   analytics_sdk::HttpRequest request(10);
   const auto response = request.Post("http://127.0.0.1:1/collect", "data_list=!!!&gzip=1", "", {});
-  Platform::SetNetworkOptions(Platform::NetworkOptions());
+  SetNetworkOptions(NetworkOptions());
 
   EXPECT_EQ(response.status, 400);  // the collector's own answer to a broken post
   EXPECT_EQ(response.body, "data_list is not Base64");

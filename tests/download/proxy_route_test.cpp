@@ -8,7 +8,7 @@
 #include <string>
 
 #include "download/downloader.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "tests/download/download_test_support.h"
 #include "tests/support/env_override.h"
 #include "tests/support/loopback_http_server.h"
@@ -19,13 +19,13 @@ namespace {
 
 class ProxyRouteTest : public ::testing::TestWithParam<int> {
  protected:
-  void TearDown() override { Platform::SetNetworkOptions(Platform::NetworkOptions()); }
+  void TearDown() override { SetNetworkOptions(NetworkOptions()); }
 
   // Runs engine GetParam() to its verdict with `option` as the Proxy setting.
   int32_t Download(const std::string& option, const std::string& url) {
-    Platform::NetworkOptions options;
+    NetworkOptions options;
     options.proxy = option;
-    Platform::SetNetworkOptions(options);
+    SetNetworkOptions(options);
     CodeRecorder recorder;
     std::unique_ptr<CDownloader> engine;
     engine = CreateDownloader(GetParam(), recorder.Callback([&engine](const StageEvent& e) {

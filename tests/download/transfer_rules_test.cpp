@@ -9,7 +9,7 @@
 #include <string>
 
 #include "download/downloader.h"
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 #include "tests/download/download_test_support.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/loopback_https_server.h"
@@ -22,14 +22,14 @@ class HttpsRedirectTest : public ::testing::TestWithParam<int> {
   void SetUp() override {
     ASSERT_TRUE(https_.Running());
     ASSERT_TRUE(plain_.Running());
-    Platform::NetworkOptions options;
+    NetworkOptions options;
     options.trustedAuthorities = https_.CaFile();
     options.proxy = "direct";
-    Platform::SetNetworkOptions(options);
+    SetNetworkOptions(options);
   }
   void TearDown() override {
     engine_.reset();
-    Platform::SetNetworkOptions(Platform::NetworkOptions());
+    SetNetworkOptions(NetworkOptions());
   }
   void Run(const std::string& url) {
     engine_ = CreateDownloader(GetParam(), recorder_.Callback([this](const StageEvent& e) {
@@ -111,8 +111,10 @@ TEST(TransferPolicyTest, OnlyHttpAndHttpsAreEverTried) {
     std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
     CURL* h = handle.get();
     std::string received;
-    curl_easy_setopt(h, CURLOPT_URL, c.url.c_str());
-    ASSERT_EQ(Platform::ApplyTransferPolicy(h, c.url, c.url), CURLE_OK) << c.name;
+    CurlOptions rules(h);
+    rules.Set(CURLOPT_URL, c.url.c_str());
+    ApplyTransferPolicy(rules, c.url, c.url);
+    ASSERT_EQ(rules.Result(), CURLE_OK) << c.name;
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
       static_cast<std::string*>(user)->append(data, size * count);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "download/proxy_choice.h"
+
 namespace {
 
 TEST(SystemProxy, UnconfiguredSystemGoesDirect) {
@@ -13,7 +15,7 @@ TEST(SystemProxy, UnconfiguredSystemGoesDirect) {
     const Platform::SystemProxyConfig system = Platform::SystemProxyFor(url);
     EXPECT_TRUE(system.known) << url;
     EXPECT_EQ(system.proxy, "") << url;
-    EXPECT_EQ(Platform::ChooseProxy(system, "", url).kind, Platform::ProxyChoice::Kind::Direct) << url;
+    EXPECT_EQ(ChooseProxy(system, "", url).kind, ProxyChoice::Kind::Direct) << url;
   }
 }
 

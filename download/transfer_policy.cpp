@@ -1,10 +1,10 @@
-#include "platform/transfer_policy.h"
+#include "download/transfer_policy.h"
 
 #include <mutex>
 
+#include "download/proxy_choice.h"
 #include "platform/system_proxy.h"
 
-namespace Platform {
 namespace {
 
 std::mutex optionsMutex;
@@ -36,8 +36,8 @@ void SetNetworkOptions(const NetworkOptions& options) {
   Options() = options;
 }
 
-CURLcode ApplyTransferPolicy(CURL* h, const std::string& startUrl, const std::string& transferUrl) {
-  const NetworkOptions options = CurrentNetworkOptions();
+void ApplyTransferPolicy(CurlOptions& options, const std::string& startUrl, const std::string& transferUrl) {
+  const NetworkOptions network = CurrentNetworkOptions();
   // Both lists, not only the redirect one: a lookup that was refused a
   // redirect may still report the refused address as where it ended, and a
   // later transfer of that address must fail as well. Without a list libcurl
@@ -45,32 +45,26 @@ CURLcode ApplyTransferPolicy(CURL* h, const std::string& startUrl, const std::st
   const bool secureOnly = IsHttpsUrl(startUrl);
 #if LIBCURL_VERSION_NUM >= 0x075500
   const char* const allowed = secureOnly ? "https" : "http,https";
-  int settings = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowed);
-  settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, allowed);
+  options.Set(CURLOPT_PROTOCOLS_STR, allowed).Set(CURLOPT_REDIR_PROTOCOLS_STR, allowed);
 #else
   const long allowed = secureOnly ? CURLPROTO_HTTPS : (CURLPROTO_HTTP | CURLPROTO_HTTPS);
-  int settings = curl_easy_setopt(h, CURLOPT_PROTOCOLS, allowed);
-  settings |= curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, allowed);
+  options.Set(CURLOPT_PROTOCOLS, allowed).Set(CURLOPT_REDIR_PROTOCOLS, allowed);
 #endif
-  if (!options.trustedAuthorities.empty())
-    settings |= curl_easy_setopt(h, CURLOPT_CAINFO, options.trustedAuthorities.c_str());
+  if (!network.trustedAuthorities.empty()) options.Set(CURLOPT_CAINFO, network.trustedAuthorities.c_str());
 
-  const ProxyChoice choice = ChooseProxy(options.proxy.empty() ? SystemProxyFor(transferUrl) : SystemProxyConfig(),
-                                         options.proxy, transferUrl);
+  const ProxyChoice choice = ChooseProxy(
+      network.proxy.empty() ? Platform::SystemProxyFor(transferUrl) : Platform::SystemProxyConfig(), network.proxy,
+      transferUrl);
   switch (choice.kind) {
     case ProxyChoice::Kind::Environment:
       break;
     case ProxyChoice::Kind::Direct:
       // An empty proxy also silences the environment variables.
-      settings |= curl_easy_setopt(h, CURLOPT_PROXY, "");
+      options.Set(CURLOPT_PROXY, "");
       break;
     case ProxyChoice::Kind::Proxy:
-      settings |= curl_easy_setopt(h, CURLOPT_PROXY, choice.proxy.c_str());
       // "no_proxy" from the environment must not override the choice.
-      settings |= curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+      options.Set(CURLOPT_PROXY, choice.proxy.c_str()).Set(CURLOPT_NOPROXY, "");
       break;
   }
-  return static_cast<CURLcode>(settings);
 }
-
-}  // namespace Platform

@@ -1,4 +1,6 @@
-#include "platform/url_download.h"
+// The system URL service's stand-in where the system has none: libcurl in
+// the same blocking shape, with the process's transfer rules.
+#include "download/url_service.h"
 
 #include <curl/curl.h>
 
@@ -6,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "download/transfer_policy.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "platform/transfer_policy.h"
 
-namespace Platform {
+using namespace Platform;
+
 namespace {
 
 struct Transfer {
@@ -87,7 +90,7 @@ UrlResult MapCurlResult(CURLcode code, long httpCode) {
 
 }  // namespace
 
-UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
+UrlResult DownloadWithUrlService(const std::wstring& address, const std::wstring& path, UrlDownloadStatus* status) {
   std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
   if (!handle) return kUrlFailed;
   OwnedFile file = OpenFile(path, "wb");
@@ -101,20 +104,23 @@ UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& pat
   CURL* h = handle.get();
   transfer.handle = h;
   transfer.address = url;
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  ApplyTransferPolicy(h, url, url);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxUrlRedirects);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(status ? status->StallSeconds() : 60));
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  CurlOptions options(h);
+  options.Set(CURLOPT_URL, url.c_str());
+  ApplyTransferPolicy(options, url, url);
+  options.Set(CURLOPT_FOLLOWLOCATION, 1L)
+      .Set(CURLOPT_MAXREDIRS, kMaxUrlRedirects)
+      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+      .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(status ? status->StallSeconds() : 60))
+      .Set(CURLOPT_FAILONERROR, 1L)
+      .Set(CURLOPT_NOSIGNAL, 1L)
+      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
+      .Set(CURLOPT_WRITEFUNCTION, &WriteBody)
+      .Set(CURLOPT_WRITEDATA, &transfer)
+      .Set(CURLOPT_NOPROGRESS, 0L)
+      .Set(CURLOPT_XFERINFOFUNCTION, &Progress)
+      .Set(CURLOPT_XFERINFODATA, &transfer);
+  // A transfer without its rules could go anywhere: none at all instead.
+  if (options.Result() != CURLE_OK) return kUrlFailed;
   const CURLcode code = curl_easy_perform(h);
   long httpCode = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &httpCode);
@@ -129,5 +135,3 @@ UrlResult DownloadUrlToFile(const std::wstring& address, const std::wstring& pat
   if (code == CURLE_OK && !closed) return kUrlFailed;
   return MapCurlResult(code, httpCode);
 }
-
-}  // namespace Platform

@@ -5,11 +5,9 @@
 // one chosen for the URL (proxy_choice.h) from the "Proxy" setting and the
 // system's configuration.
 #pragma once
-#include <curl/curl.h>
-
 #include <string>
 
-namespace Platform {
+#include "download/curl_options.h"
 
 struct NetworkOptions {
   // The "Proxy" setting: empty follows the system, "direct" uses none.
@@ -23,9 +21,8 @@ struct NetworkOptions {
 // Set once at startup (before any transfer); read by every transfer.
 void SetNetworkOptions(const NetworkOptions& options);
 
-// Applies the rules to `handle`. `startUrl` is the URL the whole download
-// began from (the configured one), `transferUrl` what this handle fetches
-// (its proxy is chosen for it). Returns the OR of the settings' results.
-CURLcode ApplyTransferPolicy(CURL* handle, const std::string& startUrl, const std::string& transferUrl);
-
-}  // namespace Platform
+// Applies the rules to the handle of `options` (a failed setting stays in
+// `options`). `startUrl` is the URL the whole download began from (the
+// configured one), `transferUrl` what this handle fetches (its proxy is
+// chosen for it).
+void ApplyTransferPolicy(CurlOptions& options, const std::string& startUrl, const std::string& transferUrl);

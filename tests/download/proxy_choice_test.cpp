@@ -1,12 +1,10 @@
 // The proxy choice over a table of system configurations, options and URLs.
-#include "platform/proxy_choice.h"
+#include "download/proxy_choice.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Platform::ChooseProxy;
-using Platform::ProxyChoice;
 using Platform::SystemProxyConfig;
 using Kind = ProxyChoice::Kind;
 

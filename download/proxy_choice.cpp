@@ -1,10 +1,9 @@
-#include "platform/proxy_choice.h"
+#include "download/proxy_choice.h"
 
 #include <cctype>
 #include <map>
 #include <vector>
 
-namespace Platform {
 namespace {
 
 std::string Lower(std::string text) {
@@ -138,7 +137,7 @@ ProxyChoice Use(const std::string& proxy) {
 
 }  // namespace
 
-ProxyChoice ChooseProxy(const SystemProxyConfig& system, const std::string& option, const std::string& url) {
+ProxyChoice ChooseProxy(const Platform::SystemProxyConfig& system, const std::string& option, const std::string& url) {
   const std::string chosen = Trim(option);
   if (Lower(chosen) == "direct") return Direct();
   if (!chosen.empty()) return Use(AsCurlProxy(chosen, "http://"));
@@ -151,5 +150,3 @@ ProxyChoice ChooseProxy(const SystemProxyConfig& system, const std::string& opti
   if (system.proxy.empty() || Bypassed(system.bypass, parts)) return Direct();
   return Use(ProxyForScheme(system.proxy, parts.scheme));
 }
-
-}  // namespace Platform
