@@ -3,7 +3,12 @@
 // InitTracker publishes and ReleaseTracker drops (releasing flushes queued
 // records and keeps the rest in the analytics folder for the next run).
 // Every event operation may be called from any thread; the published
-// wrapper never lets an exception out of operations 1 to 15.
+// wrapper never lets an exception out of any of them.
+//
+// The installer (flow/installer_reports.cpp) uses InitTracker,
+// ReleaseTracker, GetTracker, trackTask, trackClick, trackView and
+// trackCrash; the other operations complete the tracker's interface and
+// are not called here.
 #pragma once
 #include <memory>
 #include <string>

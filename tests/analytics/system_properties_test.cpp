@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "analytics/source/src/distinct_id.h"
-#include "analytics/source/src/system_properties.h"
+#include "analytics/tracker/distinct_id.h"
+#include "analytics/tracker/system_properties.h"
 #include "tests/analytics/analytics_test_support.h"
 #include "tests/support/target_platform.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "analytics/pk_exception.h"
-#include "analytics/source/src/analytics_tracker_impl.h"
-#include "analytics/source/src/analytics_tracker_wrapper.h"
+#include "analytics/tracker/analytics_tracker_impl.h"
+#include "analytics/tracker/analytics_tracker_wrapper.h"
 #include "analytics/sdk/validation.h"
-#include "analytics/source/src/native_user_tracker.h"
+#include "analytics/tracker/native_user_tracker.h"
 #include "tests/analytics/tracker_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "analytics/source/src/tracker_storage.h"
+#include "analytics/tracker/tracker_storage.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"
 #include "tests/analytics/tracker_fixture.h"

@@ -1,4 +1,4 @@
-#include "analytics/source/src/common_properties.h"
+#include "analytics/tracker/common_properties.h"
 
 #include "analytics/pk_event_records.h"
 

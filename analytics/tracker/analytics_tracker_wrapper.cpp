@@ -1,4 +1,4 @@
-#include "analytics/source/src/analytics_tracker_wrapper.h"
+#include "analytics/tracker/analytics_tracker_wrapper.h"
 
 #include "analytics/sdk/sdk_console.h"
 

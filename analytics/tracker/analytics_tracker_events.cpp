@@ -6,10 +6,10 @@
 #include "analytics/pk_exception.h"
 #include "analytics/sdk/sdk.h"
 #include "analytics/sdk/sdk_clock.h"
-#include "analytics/source/src/analytics_tracker_impl.h"
-#include "analytics/source/src/native_user_tracker.h"
-#include "analytics/source/src/system_properties.h"
-#include "analytics/source/src/tracker_storage.h"
+#include "analytics/tracker/analytics_tracker_impl.h"
+#include "analytics/tracker/native_user_tracker.h"
+#include "analytics/tracker/system_properties.h"
+#include "analytics/tracker/tracker_storage.h"
 
 namespace pelko {
 namespace analytics {

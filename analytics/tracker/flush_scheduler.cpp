@@ -1,4 +1,4 @@
-#include "analytics/source/src/flush_scheduler.h"
+#include "analytics/tracker/flush_scheduler.h"
 
 #include <chrono>
 #include <thread>

@@ -2,8 +2,8 @@
 #include <mutex>
 
 #include "analytics/analytics_tracker.h"
-#include "analytics/source/src/analytics_tracker_impl.h"
-#include "analytics/source/src/analytics_tracker_wrapper.h"
+#include "analytics/tracker/analytics_tracker_impl.h"
+#include "analytics/tracker/analytics_tracker_wrapper.h"
 
 namespace pelko {
 namespace analytics {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analytics/analytics_tracker.h"
-#include "analytics/source/src/flush_scheduler.h"
-#include "analytics/source/src/tracker_context.h"
+#include "analytics/tracker/flush_scheduler.h"
+#include "analytics/tracker/tracker_context.h"
 
 namespace analytics_sdk {
 class PropertiesNode;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/sdk/properties_node.h"
-#include "analytics/source/src/system_properties.h"
+#include "analytics/tracker/system_properties.h"
 
 namespace pelko {
 namespace analytics {

@@ -1,4 +1,4 @@
-#include "analytics/source/src/native_track_logger.h"
+#include "analytics/tracker/native_track_logger.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 // Tracker lifecycle: init, shutdown, locale and identity accessors.
-#include "analytics/source/src/analytics_tracker_impl.h"
+#include "analytics/tracker/analytics_tracker_impl.h"
 
 #include "analytics/pk_exception.h"
 #include "analytics/sdk/sdk.h"
 #include "analytics/sdk/validation.h"
-#include "analytics/source/src/common_properties.h"
-#include "analytics/source/src/distinct_id.h"
-#include "analytics/source/src/native_track_logger.h"
-#include "analytics/source/src/tracker_storage.h"
+#include "analytics/tracker/common_properties.h"
+#include "analytics/tracker/distinct_id.h"
+#include "analytics/tracker/native_track_logger.h"
+#include "analytics/tracker/tracker_storage.h"
 #include "platform/process_info.h"
 #include "utils/text.h"
 

@@ -1,6 +1,6 @@
-#include "analytics/source/src/tracker_storage.h"
+#include "analytics/tracker/tracker_storage.h"
 
-#include "analytics/source/src/distinct_id.h"
+#include "analytics/tracker/distinct_id.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
 #include "platform/os_version.h"

@@ -1,4 +1,4 @@
-#include "analytics/source/src/native_user_tracker.h"
+#include "analytics/tracker/native_user_tracker.h"
 
 #include <map>
 

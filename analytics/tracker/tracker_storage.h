@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "analytics/source/src/tracker_context.h"
+#include "analytics/tracker/tracker_context.h"
 
 namespace pelko {
 namespace analytics {

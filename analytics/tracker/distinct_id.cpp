@@ -1,4 +1,4 @@
-#include "analytics/source/src/distinct_id.h"
+#include "analytics/tracker/distinct_id.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "analytics/source/src/system_properties.h"
+#include "analytics/tracker/system_properties.h"
 
 #include <memory>
 #include <mutex>
