@@ -80,7 +80,7 @@ std::wstring ProgressText(const std::wstring& skinFormat, int percent, float dow
   } else {
     text = Utils::FormatWide(L"正在安装中:%d%%，请稍候...", percent);
   }
-  if (text.size() > 249) text.resize(249);  // the 250-character buffer
+  if (text.size() > 249) text.resize(249);  // the progress text holds at most 249 characters
   return text;
 }
 

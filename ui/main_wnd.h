@@ -33,8 +33,7 @@ class CMessageBoxWnd;
 constexpr unsigned WM_NETWORK_CHECKED = Platform::WM_USER + 1001;
 constexpr unsigned WM_STARTUP_CHECKS = Platform::WM_USER + 1002;
 
-// The tutorial and licence pages of the maker's site.
-constexpr const wchar_t* kTutorialUrl = L"https://www.velmora.example/category/toturial";
+// The licence page of the maker's site.
 constexpr const wchar_t* kTermsUrl = L"https://www.velmora.example/terms";
 constexpr const wchar_t* kRunningProductText = L"安装程序检测到Velmora\r\n正在运行，请退出程序后再安装";
 constexpr const wchar_t* kNoticeCaption = L"温馨提示";

@@ -1,5 +1,5 @@
 // What InitTracker publishes: forwards every operation to the inner tracker
-// and turns any exception of operations 1 to 15 into one "Failed to <op>"
+// and turns any exception of an event operation into one "Failed to <op>"
 // line on standard output (only when the inner tracker has a logger).
 #pragma once
 #include <memory>
