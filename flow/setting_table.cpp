@@ -53,6 +53,9 @@ bool SignatureSwitch(std::wstring& text, const std::wstring& where, std::vector<
   return text == L"true" || text == L"false";
 }
 
+// The maker's endpoint, with this system's route.
+std::wstring BuiltInDownloadUrl() { return ResolveDownloadUrl(kBuiltInDownloadUrl); }
+
 // On where the system checks program signatures.
 std::wstring SignatureCheckByDefault() { return Platform::ProgramSignaturesSupported() ? L"true" : L"false"; }
 
@@ -61,7 +64,7 @@ std::wstring SignatureCheckByDefault() { return Platform::ProgramSignaturesSuppo
 const std::vector<SettingRow>& SettingRows() {
   using S = InstallerSettings;
   static const std::vector<SettingRow> rows = {
-      {L"-downloadurl", L"URL", L"DownloadUrl", &S::DownloadUrl, kBuiltInDownloadUrl,
+      {L"-downloadurl", L"URL", L"DownloadUrl", &S::DownloadUrl, &BuiltInDownloadUrl,
        L"the package's URL; \"${ROUTE}\" in it becomes download_silent (download_silent_xp on Windows XP)",
        nullptr, &ResolveRoute, L""},
       {L"-downloadtype", L"N", L"DownloadType", &S::DownloadType, L"1",
