@@ -6,7 +6,8 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "app/installer_options.h"
+#include "app/entry_options.h"
+#include "flow/setting_table.h"
 #include "utils/text.h"
 
 namespace {
@@ -28,13 +29,12 @@ bool IsFiniteNumber(const std::wstring& text) {
 }
 
 // What the option expects, when `value` is not it; empty when it fits.
-std::string Expected(InstallerOption::Kind kind, const std::wstring& value) {
-  switch (kind) {
-    case InstallerOption::Kind::Integer: return IsWholeNumber(value) ? "" : "a whole number";
-    case InstallerOption::Kind::Number: return IsFiniteNumber(value) ? "" : "a number";
-    case InstallerOption::Kind::Boolean: return value == L"true" || value == L"false" ? "" : "true or false";
-    case InstallerOption::Kind::Flag:
-    case InstallerOption::Kind::Text: break;
+std::string Expected(SettingType type, const std::wstring& value) {
+  switch (type) {
+    case SettingType::Integer: return IsWholeNumber(value) ? "" : "a whole number";
+    case SettingType::Fraction: return IsFiniteNumber(value) ? "" : "a number";
+    case SettingType::Boolean: return value == L"true" || value == L"false" ? "" : "true or false";
+    case SettingType::Text: break;
   }
   return "";
 }
@@ -53,14 +53,14 @@ bool IsToken(const std::vector<std::wstring>& tokens, std::initializer_list<cons
 
 std::vector<std::string> RefuseUnparsableValues(Utils::ArgumentMap& args) {
   std::vector<std::string> problems;
-  for (const InstallerOption& option : InstallerOptions()) {
-    if (!args.Has(option.name)) continue;
-    const std::wstring value = args.GetString(option.name);
-    const std::string expected = Expected(option.kind, value);
+  for (const SettingRow& row : SettingRows()) {
+    if (!args.Has(row.option)) continue;
+    const std::wstring value = args.GetString(row.option);
+    const std::string expected = Expected(row.field.Type(), value);
     if (expected.empty()) continue;
-    problems.push_back("velmora-setup: bad value in " + Utils::WideToUtf8(option.name) + "=" +
+    problems.push_back("velmora-setup: bad value in " + Utils::WideToUtf8(row.option) + "=" +
                        Utils::WideToUtf8(value) + " (" + expected + " is expected); see --help");
-    args.Erase(option.name);
+    args.Erase(row.option);
   }
   return problems;
 }
@@ -68,7 +68,7 @@ std::vector<std::string> RefuseUnparsableValues(Utils::ArgumentMap& args) {
 std::vector<std::string> ReportUnknownOptions(const Utils::ArgumentMap& args, const std::vector<std::wstring>& tokens) {
   std::vector<std::string> problems;
   for (const std::wstring& name : args.UnreadOptions()) {
-    if (FindInstallerOption(name) != nullptr || IsHiddenInstallerOption(name)) continue;
+    if (IsKnownOption(name)) continue;
     problems.push_back("velmora-setup: unknown option " + Utils::WideToUtf8(name) + "; see --help");
   }
   for (size_t i = 1; i < tokens.size(); ++i) {

@@ -8,12 +8,13 @@
 
 #include "utils/argument_map.h"
 
-// Options of the table whose value does not parse for them (a whole number,
-// a finite number, true or false): each is erased from `args`, so its
-// setting keeps its value, and reported.
+// Options of the setting table whose value does not parse for them (a
+// whole number, a finite number, true or false): each is erased from
+// `args`, so its setting keeps its value, and reported.
 std::vector<std::string> RefuseUnparsableValues(Utils::ArgumentMap& args);
-// Options that neither the table nor anyone who read `args` knows, and
-// words that are no option at all (the program path, the first token, aside).
+// Options that neither table (settings, entry options) nor anyone who read
+// `args` knows, and words that are no option at all (the program path, the
+// first token, aside).
 // Call it once every reader has looked at `args`.
 std::vector<std::string> ReportUnknownOptions(const Utils::ArgumentMap& args, const std::vector<std::wstring>& tokens);
 // True when the tokens ask for the usage text (-help, --help, -h, /?).

@@ -1,8 +1,9 @@
 #include "app/usage_text.h"
 
-#include "app/installer_options.h"
+#include "app/entry_options.h"
 #include "flow/installation_record.h"
 #include "flow/installer_settings.h"
+#include "flow/setting_table.h"
 #include "install/download_installer.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"
@@ -46,12 +47,21 @@ std::string Wrapped(const std::string& text) {
 }
 
 // "  -name=PLACEHOLDER" with its meaning beside it (below it when longer).
-std::string OptionLine(const InstallerOption& option) {
-  std::string head = "  " + Utf8(option.name);
-  if (option.placeholder[0] != L'\0') head += "=" + Utf8(option.placeholder);
-  const std::string meaning = Wrapped(Utf8(option.meaning));
-  if (head.size() >= kColumn) return head + "\n" + meaning;
-  return head + meaning.substr(head.size());
+std::string OptionLine(const wchar_t* name, const wchar_t* placeholder, const wchar_t* meaning) {
+  std::string head = "  " + Utf8(name);
+  if (placeholder[0] != L'\0') head += "=" + Utf8(placeholder);
+  const std::string wrapped = Wrapped(Utf8(meaning));
+  if (head.size() >= kColumn) return head + "\n" + wrapped;
+  return head + wrapped.substr(head.size());
+}
+
+// The default as the usage text shows it: a text in quotes, unless the row
+// says how it shows one ("off" for none).
+std::wstring ShownDefault(const SettingRow& row, const InstallerSettings& defaults) {
+  const std::wstring value = SettingValueText(row, defaults);
+  if (row.field.Type() != SettingType::Text) return value;
+  if (row.emptyDefaultShownAs == nullptr) return L"\"" + value + L"\"";
+  return value.empty() ? std::wstring(row.emptyDefaultShownAs) : value;
 }
 
 }  // namespace
@@ -89,17 +99,16 @@ std::string UsageText(const UsagePaths& paths) {
   text += "is reported on standard error and ignored.\n";
   text += "\n";
   text += "Settings (option, settings-file key, default):\n";
-  for (const InstallerOption& option : InstallerOptions()) {
-    if (option.defaultOf == nullptr) continue;
-    text += OptionLine(option);
-    text += Wrapped((option.settingsKey[0] != L'\0' ? "key " + Utf8(option.settingsKey) : std::string("no key")) +
-                    ", default " + Utf8(option.defaultOf(defaults)));
+  for (const SettingRow& row : SettingRows()) {
+    text += OptionLine(row.option, row.placeholder, row.help);
+    text += Wrapped((row.iniKey[0] != L'\0' ? "key " + Utf8(row.iniKey) : std::string("no key")) + ", default " +
+                    Utf8(ShownDefault(row, defaults)));
   }
   text += "  N is a whole number, X a decimal number, BOOL true or false.\n";
   text += "\n";
   text += "Other options:\n";
-  for (const InstallerOption& option : InstallerOptions())
-    if (option.defaultOf == nullptr && option.meaning[0] != L'\0') text += OptionLine(option);
+  for (const EntryOption& option : EntryOptions())
+    if (option.meaning[0] != L'\0') text += OptionLine(option.name, option.placeholder, option.meaning);
   text += "\n";
   text += "Silent mode (-silent):\n";
   text += "  The one-click install without a window. An existing installation is updated\n";

@@ -10,7 +10,6 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
-#include "skinui/language/language_table.h"
 #include "utils/system_probes.h"
 #include "utils/wide_format.h"
 
@@ -78,19 +77,20 @@ InstallOptions InstallFlow::OptionsFromSettings() {
 
 bool InstallFlow::NetworkUsable() { return (Utils::CheckNetwork() >> 16) == 0; }
 
-std::wstring InstallFlow::RefusalText(Refusal refusal) {
+const std::wstring& InstallFlow::RefusalTexts::For(Refusal refusal) const {
+  static const std::wstring none;
   switch (refusal) {
     case Refusal::ProductRunning:
     case Refusal::UninstallerRunning:
-      return L"安装程序检测到Velmora\r\n正在运行，请退出程序后再安装";
+      return productRunning;
     case Refusal::InvalidPath:
-      return L"无效路径";
+      return invalidPath;
     case Refusal::LowDiskSpace:
-      return Utils::DiskSpaceText();
+      return lowDiskSpace;
     case Refusal::None:
       break;
   }
-  return std::wstring();
+  return none;
 }
 
 InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut,

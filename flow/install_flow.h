@@ -66,8 +66,16 @@ class InstallFlow {
   // when the verdict (the upper 16 bits of the probe) is 0.
   static bool NetworkUsable();
   static constexpr const wchar_t* kNetworkUnusableText = L"当前网络环境较差，请在网络通畅时进行安装";
-  // The text shown (or printed) for a refusal.
-  static std::wstring RefusalText(Refusal refusal);
+  // The words a window shows for a refusal. Its owner fills them in (the
+  // low-disk-space text comes from the window's language table, which
+  // flow/ does not know); the silent mode words its refusals itself.
+  struct RefusalTexts {
+    std::wstring productRunning;  // also for a running uninstaller
+    std::wstring invalidPath;
+    std::wstring lowDiskSpace;
+    // Empty for Refusal::None.
+    const std::wstring& For(Refusal refusal) const;
+  };
   // What the attempt and its engine take from the settings record:
   // DownloadType, -insnew, InstCmd, the libcurl flag, and a failure reporter
   // that sends "下载失败原因" with the A/B group.

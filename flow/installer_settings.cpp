@@ -2,17 +2,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
+#include <cwchar>
 #include <string>
 #include <system_error>
 
-#include "platform/code_signature.h"
+#include "flow/setting_table.h"
 #include "platform/file_system.h"
 #include "platform/os_version.h"
 #include "platform/private_profile.h"
 #include "platform/process_info.h"
 #include "utils/argument_map.h"
-#include "utils/test_switches.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
 
@@ -23,9 +22,8 @@ namespace {
 
 constexpr const wchar_t* kSection = L"Install";
 constexpr size_t kValueBufferChars = 260;
-constexpr double kDefaultDownloadScale = 0.7;
 
-double ClampScale(double scale) { return scale < 0.0 ? 0.0 : (scale > 1.0 ? 1.0 : scale); }
+double ClampFraction(double value) { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
 
 enum class NumberParse { Number, NotANumber, OutOfRange };
 
@@ -55,71 +53,57 @@ NumberParse ParseLeadingDecimal(const std::wstring& text, double& value) {
   return NumberParse::Number;
 }
 
-std::wstring ReadText(const std::wstring& key, const std::wstring& defaultValue, const std::wstring& file) {
-  return Platform::GetProfileString(kSection, key, defaultValue, file, kValueBufferChars);
-}
-
-// A security switch: only the exact words change it, so a typo never turns
-// a check off.
-bool OnOffOr(const std::wstring& text, bool current) {
-  if (text == L"false") return false;
-  if (text == L"true") return true;
-  return current;
-}
-
-// A name that must stay one: no separator of either kind and no ".." that
-// would climb out of the folder it is put into.
-bool IsPlainName(const std::wstring& text) {
-  return text.find_first_of(L"/\\:") == std::wstring::npos && text.find(L"..") == std::wstring::npos &&
-         text.find(L'\0') == std::wstring::npos;
-}
-
-// A path without a ".." step (the log is opened as administrator).
-bool HasNoParentStep(const std::wstring& path) {
-  std::wstring step;
-  for (const wchar_t c : path + L"/") {
-    if (c == L'/' || c == L'\\') {
-      if (step == L"..") return false;
-      step.clear();
-    } else {
-      step += c;
-    }
+// A default, read as its type (the table writes defaults as the command
+// line does).
+void StoreDefault(const SettingRow& row, const std::wstring& text, InstallerSettings& settings) {
+  switch (row.field.Type()) {
+    case SettingType::Text: row.field.Text(settings) = text; break;
+    case SettingType::Integer: row.field.Integer(settings) = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); break;
+    case SettingType::Fraction: row.field.Fraction(settings) = std::wcstod(text.c_str(), nullptr); break;
+    case SettingType::Boolean: row.field.Boolean(settings) = text == L"true"; break;
   }
-  return path.find(L'\0') == std::wstring::npos;
+}
+
+// A text or true/false value from the settings file or the command line
+// (`where` names the key or the option), once the row's rule allows it.
+void StoreText(const SettingRow& row, std::wstring text, const std::wstring& where, InstallerSettings& settings) {
+  if (row.rule != nullptr && !row.rule(text, where, settings.warnings)) return;
+  if (row.field.Type() == SettingType::Boolean) {
+    row.field.Boolean(settings) = text == L"true";
+  } else {
+    row.field.Text(settings) = text;
+  }
+}
+
+// Every key of the table is read; a missing one gives the row's text for it.
+void ReadFromFile(const SettingRow& row, const std::wstring& file, InstallerSettings& settings) {
+  const std::wstring key = row.iniKey;
+  const std::wstring missing =
+      row.whenKeyMissing != nullptr ? std::wstring(row.whenKeyMissing) : row.defaultValue.Text();
+  if (row.field.Type() == SettingType::Integer) {
+    // The system's own reading of whole numbers (its short buffer, its wrap-around).
+    row.field.Integer(settings) =
+        Platform::GetProfileInt(kSection, key, static_cast<int>(std::wcstol(missing.c_str(), nullptr, 10)), file);
+    return;
+  }
+  const std::wstring text = Platform::GetProfileString(kSection, key, missing, file, kValueBufferChars);
+  if (row.field.Type() != SettingType::Fraction) {
+    StoreText(row, text, key, settings);
+    return;
+  }
+  double fraction = 0.0;
+  switch (ParseLeadingDecimal(text, fraction)) {
+    case NumberParse::Number: row.field.Fraction(settings) = ClampFraction(fraction); break;
+    case NumberParse::NotANumber: row.field.Fraction(settings) = 0.0; break;
+    case NumberParse::OutOfRange: StoreDefault(row, row.defaultValue.Text(), settings); break;
+  }
 }
 
 }  // namespace
 
-void InstallerSettings::SetSignatureCheck(const std::wstring& text, const std::wstring& where) {
-  // Test builds run the unsigned demo packages; a published installer checks
-  // every package, whatever a file beside it or its command line says.
-  if (!Utils::kBuildHasTestSwitches) {
-    if (text == L"false")
-      warnings.push_back(where + L"=false is ignored: this installer always checks the package's signature");
-    return;
-  }
-  RequireSignedPackage = OnOffOr(text, RequireSignedPackage);
+InstallerSettings::InstallerSettings() {
+  for (const SettingRow& row : SettingRows()) StoreDefault(row, row.defaultValue.Text(), *this);
 }
-
-void InstallerSettings::SetAppNameSuffix(const std::wstring& text, const std::wstring& where) {
-  if (IsPlainName(text)) {
-    DlAppNameSuffix = text;
-  } else {
-    warnings.push_back(where + L" is ignored: it must be a plain name (no separators, no \"..\")");
-  }
-}
-
-void InstallerSettings::SetLogFile(const std::wstring& text, const std::wstring& where) {
-  if (HasNoParentStep(text)) {
-    LogFile = text;
-  } else {
-    warnings.push_back(where + L" is ignored: a log path must not climb with \"..\"");
-  }
-}
-
-InstallerSettings::InstallerSettings()
-    : DownloadUrl(ResolveDownloadUrl(kBuiltInDownloadUrl)),
-      RequireSignedPackage(Platform::ProgramSignaturesSupported()) {}
 
 void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
   const std::wstring exe = executablePath.empty() ? Platform::ExecutablePath() : executablePath;
@@ -131,23 +115,8 @@ void InstallerSettings::LoadSettingsFile(const std::wstring& executablePath) {
     const std::wstring file =
         inFolder ? Platform::JoinPath(Platform::ParentFolder(exe), kSettingsFileName) : std::wstring(kSettingsFileName);
     if (Platform::FileExists(file)) {
-      ApplyDownloadUrl(ReadText(L"DownloadUrl", kBuiltInDownloadUrl, file));
-      DownloadType = Platform::GetProfileInt(kSection, L"DownloadType", 1, file);
-      IsCheckNet = ReadText(L"IsCheckNet", L"true", file) == L"true";
-      IsEnableAppAnalytics = ReadText(L"IsEnableAppAnalytics", L"true", file) == L"true";
-      SetAppNameSuffix(ReadText(L"DlAppNameSuffix", L".downloader", file), L"DlAppNameSuffix");
-      m_DlAppVersion = ReadText(L"m_DlAppVersion", L"", file);
-      double scale = 0.0;
-      switch (ParseLeadingDecimal(ReadText(L"DownloadScale", L"0.7", file), scale)) {
-        case NumberParse::Number: DownloadScale = ClampScale(scale); break;
-        case NumberParse::NotANumber: DownloadScale = 0.0; break;
-        case NumberParse::OutOfRange: DownloadScale = kDefaultDownloadScale; break;
-      }
-      InstCmd = ReadText(L"InstCmd", L"", file);
-      AnalyticsUrl = ReadText(L"AnalyticsUrl", L"", file);
-      SetLogFile(ReadText(L"LogFile", L"", file), L"LogFile");
-      Proxy = ReadText(L"Proxy", L"", file);
-      SetSignatureCheck(ReadText(L"RequireSignedPackage", L"", file), L"RequireSignedPackage");
+      for (const SettingRow& row : SettingRows())
+        if (row.iniKey[0] != L'\0') ReadFromFile(row, file, *this);
     }
   }
   productEnglishName = L"Velmora";
@@ -161,29 +130,22 @@ void InstallerSettings::ApplyArguments(const std::vector<std::wstring>& tokens) 
 }
 
 void InstallerSettings::ApplyArguments(const Utils::ArgumentMap& args) {
-  if (args.Has(L"-downloadurl")) ApplyDownloadUrl(args.GetString(L"-downloadurl"));
-  if (args.Has(L"-downloadtype")) DownloadType = args.GetInt(L"-downloadtype");
-  if (args.Has(L"-downloadscale")) {
-    // Text that is no number gives back the current value; infinities and
-    // NaN would make the progress meaningless, so they change nothing either.
-    const double scale = args.GetDouble(L"-downloadscale", DownloadScale);
-    if (std::isfinite(scale)) DownloadScale = ClampScale(scale);
+  for (const SettingRow& row : SettingRows()) {
+    if (!args.Has(row.option)) continue;
+    switch (row.field.Type()) {
+      case SettingType::Integer: row.field.Integer(*this) = args.GetInt(row.option); break;
+      case SettingType::Fraction: {
+        // Text that is no number gives back the current value; infinities and
+        // NaN would make the progress meaningless, so they change nothing either.
+        const double fraction = args.GetDouble(row.option, row.field.Fraction(*this));
+        if (std::isfinite(fraction)) row.field.Fraction(*this) = ClampFraction(fraction);
+        break;
+      }
+      case SettingType::Text:
+      case SettingType::Boolean: StoreText(row, args.GetString(row.option), row.option, *this); break;
+    }
   }
-  if (args.Has(L"-ischecknet")) IsCheckNet = args.GetBool(L"-ischecknet");
-  if (args.Has(L"-isenableappanalytics")) IsEnableAppAnalytics = args.GetBool(L"-isenableappanalytics");
-  if (args.Has(L"-dlappnamesuffix")) SetAppNameSuffix(args.GetString(L"-dlappnamesuffix"), L"-dlappnamesuffix");
-  if (args.Has(L"-dlappversion")) m_DlAppVersion = args.GetString(L"-dlappversion");
-  if (args.Has(L"-instcmd")) InstCmd = args.GetString(L"-instcmd");
-  if (args.Has(L"-analyticsurl")) AnalyticsUrl = args.GetString(L"-analyticsurl");
-  if (args.Has(L"-log")) SetLogFile(args.GetString(L"-log"), L"-log");
-  if (args.Has(L"-proxy")) Proxy = args.GetString(L"-proxy");
-  if (args.Has(L"-requiresignedpackage"))
-    SetSignatureCheck(args.GetString(L"-requiresignedpackage"), L"-requiresignedpackage");
-  if (args.Has(L"-language")) installerLanguageIndex = args.GetInt(L"-language");
-  if (args.Has(L"-insnew")) installNewOverRunning = args.GetBool(L"-insnew");
 }
-
-void InstallerSettings::ApplyDownloadUrl(const std::wstring& url) { DownloadUrl = ResolveDownloadUrl(url); }
 
 InstallerSettings& Settings() {
   static InstallerSettings settings = [] {

@@ -16,7 +16,8 @@ extern const wchar_t* const kBuiltInDownloadUrl;
 extern const wchar_t* const kSettingsFileName;
 
 struct InstallerSettings {
-  // Defaults only; the process-wide record also reads the settings file.
+  // The built-in defaults only; the process-wide record also reads the
+  // settings file.
   InstallerSettings();
 
   // Reads the settings file beside `executablePath` (the running
@@ -30,40 +31,33 @@ struct InstallerSettings {
   void ApplyArguments(const std::vector<std::wstring>& tokens);
   // The same over options already parsed (the entry checks them first).
   void ApplyArguments(const Utils::ArgumentMap& args);
-  void ApplyDownloadUrl(const std::wstring& url);
 
+  // The settings: options, keys, defaults and meanings are in the setting
+  // table (flow/setting_table.cpp), which fills these.
+  std::wstring DownloadUrl;
+  int DownloadType = 0;
+  double DownloadScale = 0.0;
+  bool IsCheckNet = false;
+  bool IsEnableAppAnalytics = false;
+  std::wstring DlAppNameSuffix;
+  std::wstring m_DlAppVersion;
+  std::wstring InstCmd;
+  std::wstring AnalyticsUrl;
+  std::wstring LogFile;
+  std::wstring Proxy;
+  bool RequireSignedPackage = false;
+  int installerLanguageIndex = 0;
+  bool installNewOverRunning = false;
+
+  // Facts of this run, no settings.
   std::wstring productEnglishName = L"Velmora";
   std::wstring installerVersion = L"1.7.9";
   std::wstring installerFileName = L"NULL";
-  std::wstring DlAppNameSuffix = L".downloader";
-  std::wstring m_DlAppVersion;
-  std::wstring InstCmd;
-  // Where analytics posts its batches; empty keeps records in the data file.
-  std::wstring AnalyticsUrl;
-  std::wstring LogFile;  // "-log=" / "LogFile": every log record also goes there; empty: off
-  std::wstring DownloadUrl;
-  // "Proxy" / "-proxy=": empty follows the system, "direct" uses none.
-  std::wstring Proxy;
-  // "RequireSignedPackage" / "-requiresignedpackage": only "false" turns the
-  // publisher check off, only "true" on; on by default where the system
-  // checks program signatures. A release build cannot turn it off.
-  bool RequireSignedPackage;
-  int DownloadType = 1;
-  bool IsCheckNet = false;
-  bool IsEnableAppAnalytics = true;
-  double DownloadScale = 0.7;
   bool libcurlAvailable = true;
   std::wstring AbGroup = L"IN";
-  int installerLanguageIndex = -1;
-  bool installNewOverRunning = false;  // -insnew
   // Values refused on reading (a lowered check where it cannot be lowered,
   // a path where a name belongs), one line each, for the entry to report.
   std::vector<std::wstring> warnings;
-
- private:
-  void SetSignatureCheck(const std::wstring& text, const std::wstring& where);
-  void SetAppNameSuffix(const std::wstring& text, const std::wstring& where);
-  void SetLogFile(const std::wstring& text, const std::wstring& where);
 };
 
 // The one record of the process (defaults plus the settings file on first use).

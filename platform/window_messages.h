@@ -55,10 +55,8 @@ constexpr unsigned WM_MOUSELEAVE = 0x02A3;
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_APP = 0x8000;
 
-// The framework's and the installer's own messages.
-constexpr unsigned WM_ASYNC_NOTIFY = WM_APP + 1;        // queued notifications are waiting
-constexpr unsigned WM_DOWNLOADER_STARTED = WM_USER + 200;  // 1224, accepted from other processes
-constexpr unsigned WM_WORKER_EVENT = WM_USER + 1000;       // 2024, a stage code from a worker
+// The framework's own messages (the installer's are in ui/installer_messages.h).
+constexpr unsigned WM_ASYNC_NOTIFY = WM_APP + 1;  // queued notifications are waiting
 
 // WM_SIZE wParam.
 constexpr uintptr_t SIZE_RESTORED = 0;

@@ -22,6 +22,7 @@
 #include "skinui/skin_resources.h"
 #include "skinui/window/pump_messages.h"
 #include "ui/message_box.h"
+#include "ui/refusal_texts.h"
 #include "utils/system_probes.h"
 #include "utils/wide_format.h"
 
@@ -89,7 +90,7 @@ CMainWnd::CMainWnd()
       // The handle as it was at creation: the window may go (and forget its
       // handle) while a worker still reports; posting to a gone window fails.
       flow_(std::make_unique<InstallFlow>(record_, stageEvents_.Callback([this] {
-        Platform::PostMessage(workerTarget_, Platform::WM_WORKER_EVENT, 0, 0);
+        Platform::PostMessage(workerTarget_, WM_WORKER_EVENT, 0, 0);
       }))),
       networkProbe_([] { return Utils::CheckNetwork(); }) {}
 
@@ -193,7 +194,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
       break;
     case InstallFlow::Refusal::UninstallerRunning:
     case InstallFlow::Refusal::ProductRunning: {
-      const std::wstring text = InstallFlow::RefusalText(refusal);
+      const std::wstring text = WindowRefusalTexts().For(refusal);
       Prompt(kMessageBox1Skin, &text, &caption);
       if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
       if (refusal == InstallFlow::Refusal::ProductRunning || record_.existingInstallation) CloseWindow();
@@ -201,7 +202,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     }
     case InstallFlow::Refusal::InvalidPath:
     case InstallFlow::Refusal::LowDiskSpace: {
-      const std::wstring text = InstallFlow::RefusalText(refusal);
+      const std::wstring text = WindowRefusalTexts().For(refusal);
       Prompt(kMessageBox2Skin, &text, &caption);
       SendInstall(false, false);
       return false;
@@ -398,9 +399,9 @@ void CMainWnd::CloseAfterPackage() {
 }
 
 intptr_t CMainWnd::HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) {
-  if (message == Platform::WM_WORKER_EVENT) {
+  if (message == WM_WORKER_EVENT) {
     DrainStageEvents();
-  } else if (message == Platform::WM_DOWNLOADER_STARTED) {
+  } else if (message == WM_DOWNLOADER_STARTED) {
     flow_->NoteDownloaderStarted();
   } else if (message == WM_NETWORK_CHECKED) {
     Host().SendNotify(Host().GetRoot(), L"checknet", wParam, 0, false);

@@ -17,7 +17,7 @@
 #include "flow/install_flow.h"
 #include "flow/installation_record.h"
 #include "flow/stage_event_queue.h"
-#include "platform/window_messages.h"
+#include "ui/installer_messages.h"
 #include "ui/skin_frame.h"
 #include "utils/thread.h"
 
@@ -27,11 +27,6 @@ class CTabLayoutUI;
 class COptionUI;
 class CProgressUI;
 class CMessageBoxWnd;
-
-// Window-private messages: the network verdict from its thread, and the
-// start-up checks run once the modal loop is going.
-constexpr unsigned WM_NETWORK_CHECKED = Platform::WM_USER + 1001;
-constexpr unsigned WM_STARTUP_CHECKS = Platform::WM_USER + 1002;
 
 // The licence page of the maker's site.
 constexpr const wchar_t* kTermsUrl = L"https://www.velmora.example/terms";

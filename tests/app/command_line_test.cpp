@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_options.h"
+#include "app/entry_options.h"
 #include "app/option_check.h"
 #include "app/silent_verdict.h"
 #include "app/usage_text.h"
 #include "flow/installer_settings.h"
+#include "flow/setting_table.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 
@@ -109,19 +110,19 @@ TEST(UsageText, ListsEveryOptionTheSettingsApplyWithItsDefault) {
   // not show it and the option check would call it unknown.
   Utils::ArgumentMap asked;
   InstallerSettings().ApplyArguments(asked);
-  for (const std::wstring& key : asked.AskedKeys()) {
-    const InstallerOption* option = FindInstallerOption(key);
-    ASSERT_NE(option, nullptr) << "missing from the option table: " << std::string(key.begin(), key.end());
-    EXPECT_NE(option->defaultOf, nullptr) << std::string(key.begin(), key.end());
-  }
+  for (const std::wstring& key : asked.AskedKeys())
+    EXPECT_NE(FindSettingRow(key), nullptr) << "missing from the setting table: " << std::string(key.begin(), key.end());
 
   UsagePaths paths;
   paths.settingsFile = L"/opt/x/PelkoInstallerConfig.ini";
   paths.registryStore = L"/home/u/.config/velmora-registry/Software/PelkoSoft/Velmora.ini";
   paths.defaultFolder = L"/home/u/.local/share/Velmora";
   const std::string text = UsageText(paths);
-  for (const InstallerOption& option : InstallerOptions()) {
-    const std::string name(option.name, option.name + std::wcslen(option.name));
+  std::vector<const wchar_t*> names;
+  for (const SettingRow& row : SettingRows()) names.push_back(row.option);
+  for (const EntryOption& option : EntryOptions()) names.push_back(option.name);
+  for (const wchar_t* option : names) {
+    const std::string name(option, option + std::wcslen(option));
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   for (const char* fragment :

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "flow/setting_table.h"
 #include "platform/code_signature.h"
 #include "platform/os_version.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/target_platform.h"
+#include "utils/text.h"
 
 namespace {
 
@@ -266,6 +268,39 @@ TEST(InstallerSettings, PathValuesThatClimbOrCarrySeparatorsAreRefused) {
     EXPECT_EQ(s.DlAppNameSuffix, c.suffix) << c.fileLine;
     EXPECT_EQ(s.LogFile, c.logFile) << c.fileLine;
     EXPECT_EQ(s.warnings.size(), c.warnings) << c.fileLine;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every row of the setting table: a value other than the default, written
+// into the settings file (rows with a key) and onto the command line, reads
+// back as that value, with nothing refused.
+TEST(SettingTable, EveryRowRoundTripsThroughTheFileAndTheCommandLine) {
+  const InstallerSettings defaults;
+  for (const SettingRow& row : SettingRows()) {
+    SCOPED_TRACE(Utils::WideToUtf8(row.option));
+    InstallerSettings wanted;
+    switch (row.field.Type()) {
+      case SettingType::Text: row.field.Text(wanted) = std::wstring(L"v") + (row.option + 1) + L".1"; break;
+      case SettingType::Integer: row.field.Integer(wanted) = row.field.Integer(defaults) + 7; break;
+      case SettingType::Fraction: row.field.Fraction(wanted) = 0.25; break;
+      case SettingType::Boolean: row.field.Boolean(wanted) = !row.field.Boolean(defaults); break;
+    }
+    const std::wstring value = SettingValueText(row, wanted);
+    ASSERT_NE(value, SettingValueText(row, defaults));
+
+    if (row.iniKey[0] != L'\0') {
+      const InstallerSettings fromFile = LoadLine(Utils::WideToUtf8(row.iniKey) + "=" + Utils::WideToUtf8(value));
+      EXPECT_EQ(SettingValueText(row, fromFile), value) << "from the settings file";
+      EXPECT_TRUE(fromFile.warnings.empty());
+    }
+    InstallerSettings fromCommandLine;
+    fromCommandLine.ApplyArguments({L"velmora-setup", row.option + (L"=" + value)});
+    EXPECT_EQ(SettingValueText(row, fromCommandLine), value) << "from the command line";
+    EXPECT_TRUE(fromCommandLine.warnings.empty());
   }
 }
 
