@@ -1,9 +1,8 @@
 #include "flow/setting_table.h"
 
-#include <cwchar>
-
 #include "platform/code_signature.h"
 #include "utils/test_switches.h"
+#include "utils/wide_format.h"
 
 namespace {
 
@@ -112,11 +111,7 @@ std::wstring SettingValueText(const SettingRow& row, const InstallerSettings& se
   switch (row.field.Type()) {
     case SettingType::Text: return row.field.Text(settings);
     case SettingType::Integer: return std::to_wstring(row.field.Integer(settings));
-    case SettingType::Fraction: {
-      wchar_t text[32];
-      std::swprintf(text, sizeof text / sizeof text[0], L"%g", row.field.Fraction(settings));
-      return text;
-    }
+    case SettingType::Fraction: return Utils::FormatWide(L"%g", row.field.Fraction(settings));
     case SettingType::Boolean: return row.field.Boolean(settings) ? L"true" : L"false";
   }
   return std::wstring();
