@@ -7,6 +7,8 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <string>
+
 #include "platform/accounts.h"
 #include "platform/paths.h"
 #include "platform/resume_folder.h"
@@ -57,7 +59,22 @@ bool NoReparsePointOnTheWay(const std::wstring& folder) {
   return true;
 }
 
-// Owned by the administrators or SYSTEM: made by an elevated run, not by a user.
+// True when `sid` is the owner this (elevated) process gives what it makes:
+// on Windows the administrators group, never the user's own account.
+bool IsOwnDefaultOwner(PSID sid) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
+  std::string buffer(size, '\0');
+  const bool same = size > 0 && ::GetTokenInformation(token, TokenOwner, &buffer[0], size, &size) &&
+                    ::EqualSid(reinterpret_cast<TOKEN_OWNER*>(&buffer[0])->Owner, sid);
+  ::CloseHandle(token);
+  return same;
+}
+
+// Owned by the administrators, SYSTEM or whoever an elevated run makes the
+// owner: made by an elevated run, not by a user.
 bool OwnedByAdministrators(const std::wstring& path) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -65,7 +82,7 @@ bool OwnedByAdministrators(const std::wstring& path) {
                               nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
   const bool ours = owner != nullptr && (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-                                         ::IsWellKnownSid(owner, WinLocalSystemSid));
+                                         ::IsWellKnownSid(owner, WinLocalSystemSid) || IsOwnDefaultOwner(owner));
   ::LocalFree(descriptor);
   return ours;
 }

@@ -103,12 +103,23 @@ class SilentInstallTest : public InstallSandbox {
     std::ofstream(large, std::ios::binary | std::ios::app) << std::string(48 * 1048576 - size, 'p');
     return large;
   }
-  // The installer's resume folder as the runs in this sandbox see it.
-  static bool ResumeFolderEmpty() { return std::filesystem::is_empty(std::filesystem::path(Platform::ResumeFolder())); }
+  // The installer's resume folder as the runs in this sandbox see it. Under
+  // Wine an elevated run has none: Wine gives every folder the user as its
+  // owner, so the machine's folder cannot be told from one a user planted.
+  static bool ResumeFolderEmpty() {
+    const std::wstring folder = Platform::ResumeFolder();
+    return folder.empty() || std::filesystem::is_empty(std::filesystem::path(folder));
+  }
   static void ClearResumeFolder() {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Platform::ResumeFolder())))
+    const std::wstring folder = Platform::ResumeFolder();
+    if (folder.empty()) return;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
       std::filesystem::remove(entry.path());
   }
+#define SKIP_WITHOUT_RESUME_FOLDER()                                                                       \
+  if (Platform::ResumeFolder().empty())                                                                    \
+  GTEST_SKIP() << "no resume folder: an elevated run under Wine cannot have a folder owned by the "        \
+                  "administrators (Wine makes the user the owner of everything)"
 
   DemoPackageServer server_;
 };
@@ -411,6 +422,7 @@ TEST_F(SilentInstallTest, ThePackageRunsFromAFreshStagingFolderThatIsGoneAfterwa
 // the second run takes up what the first one held and installs; the server
 // sends little more than the package once. The stage lines stay as they are.
 TEST_F(SilentInstallTest, ADownloadKilledHalfWayIsTakenUpByTheNextRun) {
+  SKIP_WITHOUT_RESUME_FOLDER();
   const std::filesystem::path package = LargePackage();
   const int64_t size = static_cast<int64_t>(std::filesystem::file_size(package));
   for (const char* type : {"1", "3"}) {
@@ -450,6 +462,7 @@ TEST_F(SilentInstallTest, ADownloadKilledHalfWayIsTakenUpByTheNextRun) {
 // bytes, so a new digest in its address and a new validator): the second
 // run fetches the new file whole, checks it and installs it.
 TEST_F(SilentInstallTest, AFileChangedBetweenTheRunsIsFetchedAnew) {
+  SKIP_WITHOUT_RESUME_FOLDER();
   const std::filesystem::path old = LargePackage();
   const std::filesystem::path fresh = Root() / "fresh-package";
   std::filesystem::copy_file(old, fresh);
@@ -487,6 +500,7 @@ TEST_F(SilentInstallTest, AFileChangedBetweenTheRunsIsFetchedAnew) {
 // Kept downloads that must not be taken up: each is deleted at the start,
 // what it points at is left alone, and the run installs.
 TEST_F(SilentInstallTest, OldForeignDamagedOrHostileKeptDownloadsAreDeletedAndTheRunSucceeds) {
+  SKIP_WITHOUT_RESUME_FOLDER();
   const std::filesystem::path outside = Root() / "outside.bin";
   std::ofstream(outside, std::ios::binary) << std::string(4096, 'o');
   const std::string url = Narrow(server_.Url());
