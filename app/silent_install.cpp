@@ -64,6 +64,10 @@ int RunAttempt(const SilentInstallOptions& options, std::FILE* out, std::FILE* e
   InstallFlow flow(record, events.Callback());
   flow.SetDownloadTiming(options.timing);
   flow.SetDownloadFailureWatch(verdict.WatchFailureReports(nullptr));
+  flow.SetResumeWatch([err](double fraction) {
+    std::fprintf(err, "velmora-setup: resuming at %d %%\n", static_cast<int>(fraction * 100.0));
+    std::fflush(err);
+  });
 
   const InstallFlow::Refusal refusal = flow.Prepare(folder, true, true);
   if (refusal != InstallFlow::Refusal::None) {

@@ -1,9 +1,12 @@
 #include "download/curl_client.h"
 
+#include <algorithm>
 #include <ctime>
 
+#include "download/package_move.h"
 #include "platform/file_system.h"
 #include "download/transfer_policy.h"
+#include "platform/resume_folder.h"
 #include "utils/log.h"
 #include "utils/text.h"
 #include "utils/wide_format.h"
@@ -29,14 +32,60 @@ CurlClient::CurlClient(std::wstring url, std::wstring targetPath, void* owner, P
       owner_(owner),
       progressHook_(hook),
       secondsNow_(secondsNow),
-      reportFailure_(std::move(reportFailure)) {}
+      reportFailure_(std::move(reportFailure)),
+      partPath_(targetPath_ + L".part") {}
 
 CurlClient::~CurlClient() {
-  Platform::DeleteOneFile(GetFilePath(true));
+  // A ".part" the store keeps, or has not judged yet (no lookup succeeded), stays.
+  if (!store_ || (claimed_ && !store_->Keeping())) Platform::DeleteOneFile(GetFilePath(true));
   stop_ = true;
 }
 
-std::wstring CurlClient::GetFilePath(bool withPart) const { return withPart ? targetPath_ + L".part" : targetPath_; }
+std::wstring CurlClient::GetFilePath(bool withPart) const { return withPart ? partPath_ : targetPath_; }
+
+void CurlClient::UseResumeStore(std::shared_ptr<ResumeStore> store, std::function<void(double)> onResume) {
+  store_ = std::move(store);
+  onResume_ = std::move(onResume);
+  if (store_) partPath_ = store_->PartPath(0);
+}
+
+void CurlClient::ForgetLookups() {
+  realUrl_.clear();
+  length_ = -1.0;
+  validator_.clear();
+  claimed_ = false;
+}
+
+void CurlClient::ClaimKeptDownload() {
+  if (!store_ || claimed_) return;
+  claimed_ = true;
+  ResumeIdentity identity;
+  identity.path = UrlPathOf(realUrl_);
+  identity.length = static_cast<int64_t>(length_);
+  identity.validator = validator_;
+  identity.digest = Utils::UrlParentSegment(realUrl_);
+  identity.engine = 1;
+  identity.parts = 1;
+  const int64_t held = store_->Claim(identity)[0];
+  checkpointed_ = held;
+  checkpointTime_ = NowSeconds();
+  if (held <= 0) return;
+  const double fraction = static_cast<double>(held) / length_;
+  LOG_LINE(L"resuming at %d %%", static_cast<int>(fraction * 100.0));
+  if (onResume_) onResume_(fraction);
+}
+
+void CurlClient::Checkpoint(bool now) {
+  if (!store_ || !partFile_ || !store_->Keeping()) return;
+  const int64_t held = resumeOffset_ + written_;
+  if (held <= checkpointed_) return;
+  const int64_t step = std::max<int64_t>(kMinCheckpointBytes, static_cast<int64_t>(length_) / kCheckpointsPerPackage);
+  if (!now && held - checkpointed_ < step && NowSeconds() - checkpointTime_ < kCheckpointSeconds) return;
+  if (!Platform::FlushToDisk(partFile_)) return;
+  store_->Checkpoint(0, held);
+  checkpointed_ = held;
+  checkpointTime_ = NowSeconds();
+}
 
 std::string CurlClient::NarrowUrl() const {
   return Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
@@ -55,6 +104,7 @@ int32_t CurlClient::Start() {
     CurlEasy head = Head(url);
     realUrl_ = GetRealUrl(head.get());
     length_ = GetDownloadFileLength(head.get());
+    validator_ = head ? AnswerValidator(head.get()) : std::string();
   }
   if (realUrl_.empty() || length_ < kMinLength) {
     realUrl_ = GetRealUrl_Str(url);
@@ -63,12 +113,20 @@ int32_t CurlClient::Start() {
   }
   if (length_ > static_cast<double>(kMaxPackageBytes)) result = kLengthUnknown;
   packageDigest_.clear();
+  if (result == 0) ClaimKeptDownload();
   if (result == 0) result = Transfer(GetFilePath(true));
   if (result == 0 && digest_) packageDigest_ = digest_->FinishHex();
   digest_.reset();
   // A server that ignored the range or answered the wrong one will do so
-  // again: the next transfer starts the ".part" afresh from byte 0.
-  if (result == CURLE_RANGE_ERROR) Platform::DeleteOneFile(GetFilePath(true));
+  // again, and one whose file has changed (If-Range) sent the new file
+  // whole: the next transfer starts the ".part" afresh from byte 0, after
+  // learning the file's length and validator again.
+  if (result == CURLE_RANGE_ERROR) {
+    if (store_) store_->Discard();
+    Platform::DeleteOneFile(GetFilePath(true));
+    checkpointed_ = 0;
+    if (answerChangedFile_ || !validator_.empty()) ForgetLookups();
+  }
 
   LOG_LINE(L"error:%d:%s", result, CurlText(result).c_str());
   if (result == 0 && !FinishPart()) result = kRenameFailed;
@@ -81,7 +139,11 @@ int32_t CurlClient::Start() {
 // installer a missing file.
 bool CurlClient::FinishPart() {
   Platform::DeleteOneFile(targetPath_);
-  return Platform::RenameFile(GetFilePath(true), targetPath_);
+  const bool moved = MoveFileToFolder(GetFilePath(true), targetPath_);
+  // Complete: nothing is kept for a later run (a copy that failed leaves
+  // the whole file, which the next transfer finds complete).
+  if (moved && store_) store_->Finish();
+  return moved;
 }
 
 int32_t CurlClient::Transfer(const std::wstring& partPath) {
@@ -108,14 +170,16 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   // No "Accept-Encoding" line: libcurl does not decode, so a compressed
   // answer would be written to disk as the package.
   CurlHeaderList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
+  // A resumed range is only good for the file its first bytes came from.
+  if (resumeOffset_ >= 1) headers = WithIfRange(std::move(headers), validator_);
   CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 10L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   CurlOptions options(h);
-  options.Set(CURLOPT_URL, realUrl_.c_str());
+  options.Set(CURLOPT_HTTPHEADER, headers.get())
+      .Set(CURLOPT_TCP_KEEPALIVE, 1L)
+      .Set(CURLOPT_TCP_KEEPIDLE, 10L)
+      .Set(CURLOPT_TCP_KEEPINTVL, 10L)
+      .Set(CURLOPT_TIMEOUT, 0L)
+      .Set(CURLOPT_URL, realUrl_.c_str());
   ApplyTransferPolicy(options, NarrowUrl(), realUrl_);
   options.Set(CURLOPT_FOLLOWLOCATION, 1L)
       .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
@@ -137,7 +201,10 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
   partFile_ = file.get();
   written_ = 0;
   answerChecked_ = false;
+  answerChangedFile_ = false;
   int32_t result = curl_easy_perform(h);
+  if (answerChangedFile_) result = CURLE_RANGE_ERROR;
+  if (result != CURLE_OK && !answerChangedFile_) Checkpoint(true);
   partFile_ = nullptr;
   transfer_ = nullptr;
   // An answer that ended cleanly before the announced length is a package
@@ -153,6 +220,12 @@ bool CurlClient::FitsThePackage(size_t more) {
     // The answer's own length, when it gives one, is checked before its
     // first byte is written.
     answerChecked_ = true;
+    if (resumeOffset_ > 0 && !AnswerKeepsValidator(transfer_, validator_)) {
+      // Bytes of another version of the file must not follow ours.
+      LOG_LINE(L"refused: the file has changed on the server since its first bytes");
+      answerChangedFile_ = true;
+      return false;
+    }
     curl_off_t announced = -1;
     if (curl_easy_getinfo(transfer_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced >= 0 &&
         resumeOffset_ + announced > end)
@@ -169,6 +242,7 @@ size_t CurlClient::WriteAndDigest(char* data, size_t size, size_t count, void* c
   const size_t written = std::fwrite(data, 1, size * count, self->partFile_);
   if (self->digest_) self->digest_->Feed(data, written);
   self->written_ += static_cast<int64_t>(written);
+  self->Checkpoint(false);
   return written;
 }
 
@@ -231,6 +305,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
   }
   curl_off_t announced = -1;
   curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  validator_ = AnswerValidator(h);
   long code = 0;
   const int query = curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   if (query != CURLE_OK || !InSuccessRange(code)) ReportLengthLookupFailure(query == CURLE_OK ? code : 0);

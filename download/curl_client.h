@@ -16,6 +16,7 @@
 
 #include "download/background_digest.h"
 #include "download/curl_handles.h"
+#include "download/resume_store.h"
 
 class CurlClient {
  public:
@@ -33,7 +34,8 @@ class CurlClient {
   // `reportFailure` (may be empty) receives the reason of a failed length lookup.
   CurlClient(std::wstring url, std::wstring targetPath, void* owner, ProgressHook hook,
              SecondsClock secondsNow = nullptr, FailureReporter reportFailure = nullptr);
-  // Removes the ".part" file and makes a running transfer abort.
+  // Removes the ".part" file (unless a resume store keeps it) and makes a
+  // running transfer abort.
   ~CurlClient();
   CurlClient(const CurlClient&) = delete;
   CurlClient& operator=(const CurlClient&) = delete;
@@ -44,6 +46,11 @@ class CurlClient {
   // Makes the running transfer (or lookup) abort at its next progress call.
   void RequestStop() { stop_ = true; }
   void SetStallSeconds(int seconds) { stallSeconds_ = seconds; }
+  // Keeps the download in `store` between runs: the ".part" file becomes the
+  // store's part 0, resumed when the server still offers the same file, and
+  // checkpointed while it grows. `onResume` hears the fraction held when a
+  // kept download is taken up. Call before the first Start().
+  void UseResumeStore(std::shared_ptr<ResumeStore> store, std::function<void(double)> onResume);
 
   // Lookups (also used on their own by tests).
   CurlEasy Head(const std::string& url);
@@ -55,6 +62,8 @@ class CurlClient {
                               curl_off_t ulnow);
 
   const std::string& RealUrl() const { return realUrl_; }
+  // The answer's ETag or Last-Modified from the lookup (empty when none).
+  const std::string& Validator() const { return validator_; }
   // MD5 of the package the last successful Start() produced, computed on a
   // thread of its own while the bytes arrived (a resumed ".part" is read
   // back first); empty when the digest failed.
@@ -72,6 +81,13 @@ class CurlClient {
   int64_t written_ = 0;       // bytes the running transfer has written
   bool answerChecked_ = false;
   bool FinishPart();
+  // Takes up a kept download of the file the lookups found (once).
+  void ClaimKeptDownload();
+  // Flushes the ".part" and records it in the store when enough is new
+  // (or always when `now` is set).
+  void Checkpoint(bool now);
+  // Forgets what the lookups learnt, so the next Start() asks again.
+  void ForgetLookups();
   int64_t NowSeconds() const;
   // The configured URL as libcurl takes it (also the start of every redirect chain).
   std::string NarrowUrl() const;
@@ -93,4 +109,12 @@ class CurlClient {
   std::unique_ptr<BackgroundDigest> digest_;  // of the running transfer's ".part"
   std::string packageDigest_;
   CURL* transfer_ = nullptr;  // the running transfer's handle, owned by Transfer()
+  std::wstring partPath_;
+  std::string validator_;
+  bool answerChangedFile_ = false;  // the running answer belongs to another version of the file
+  std::shared_ptr<ResumeStore> store_;
+  std::function<void(double)> onResume_;
+  bool claimed_ = false;
+  int64_t checkpointed_ = 0;      // bytes of the ".part" the store's record counts
+  int64_t checkpointTime_ = 0;
 };

@@ -13,7 +13,13 @@ CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url
       timing_(timing),
       client_(url, packagePath, this, &CCurlDownloader::OnProgress, timing.secondsNow, context.reportFailure),
       runner_([this] { dlThreadFun(); }) {
-  Platform::DeleteOneFile(client_.GetFilePath(true));
+  // A kept download is the store's to judge once the server has been asked;
+  // without one, a ".part" left beside the package is an earlier run's.
+  if (context.resume) {
+    client_.UseResumeStore(context.resume, context.reportResume);
+  } else {
+    Platform::DeleteOneFile(client_.GetFilePath(true));
+  }
   client_.SetStallSeconds(timing.stallSeconds);
 }
 

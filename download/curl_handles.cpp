@@ -18,3 +18,40 @@ CURLcode ConfigureHeadLookup(CURL* h, const std::string& startUrl, const std::st
       .Set(CURLOPT_XFERINFODATA, owner);
   return options.Result();
 }
+
+namespace {
+
+std::string HeaderValue(CURL* handle, const char* name) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header || !header->value)
+    return std::string();
+  std::string value = header->value;
+  const size_t end = value.find_last_not_of(" \t\r\n");
+  value.erase(end == std::string::npos ? 0 : end + 1);
+  return value;
+}
+
+}  // namespace
+
+std::string AnswerValidator(CURL* handle) {
+  const std::string etag = HeaderValue(handle, "ETag");
+  if (!etag.empty() && etag.compare(0, 2, "W/") != 0) return etag;
+  return HeaderValue(handle, "Last-Modified");
+}
+
+bool AnswerKeepsValidator(CURL* handle, const std::string& validator) {
+  if (validator.empty()) return true;
+  const bool isEtag = validator.front() == '"';
+  const std::string answered = HeaderValue(handle, isEtag ? "ETag" : "Last-Modified");
+  return answered.empty() || answered == validator;
+}
+
+CurlHeaderList WithIfRange(CurlHeaderList headers, const std::string& validator) {
+  if (validator.empty()) return headers;
+  curl_slist* list = curl_slist_append(headers.get(), ("If-Range: " + validator).c_str());
+  if (list) {
+    headers.release();
+    headers.reset(list);
+  }
+  return headers;
+}

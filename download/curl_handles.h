@@ -37,6 +37,17 @@ constexpr long kReceiveBufferBytes = 512 * 1024;
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
+// The validator of the last answer on `handle`: a strong ETag, else its
+// Last-Modified; empty when it has neither (a weak ETag cannot say that two
+// byte ranges belong to the same file).
+std::string AnswerValidator(CURL* handle);
+// False when the last answer on `handle` names a validator of the same kind
+// other than `validator`: its bytes belong to another file.
+bool AnswerKeepsValidator(CURL* handle, const std::string& validator);
+// Adds "If-Range: <validator>" to `headers` (when there is a validator), so
+// that a server whose file has changed answers with the whole new file.
+CurlHeaderList WithIfRange(CurlHeaderList headers, const std::string& validator);
+
 // Sets `handle` up for a HEAD lookup of `url` under the process's transfer
 // rules for a download that began at `startUrl` (download/transfer_policy.h).
 // `stop` answers non-zero once the owner is being destroyed, so a lookup

@@ -10,6 +10,8 @@
 
 #include "utils/stage_event.h"
 
+class ResumeStore;
+
 enum DownloadCode : int32_t {
   DL_CODE_START = 1001,     // value 1.0: the worker has begun an attempt
   DL_CODE_PROGRESS = 1002,  // value: fraction received, 0.0..1.0
@@ -41,6 +43,12 @@ struct DownloadContext {
   bool libcurlAvailable = true;  // false when libcurl's global initialisation failed
   // Reports a failure reason to the owner's analytics ("下载失败原因"); may be empty.
   std::function<void(const std::wstring& reason)> reportFailure;
+  // Where a download is kept between runs (download/resume_store.h); null:
+  // nothing outlives the engine. Used by the two libcurl engines.
+  std::shared_ptr<ResumeStore> resume;
+  // Told the fraction of the package already held when an attempt resumes a
+  // kept download (on the engine's thread); may be empty.
+  std::function<void(double fraction)> reportResume;
 };
 
 class CDownloader {

@@ -4,10 +4,12 @@
 #include <ctime>
 
 #include "download/content_range.h"
+#include "download/package_move.h"
 #include "download/part_ranges.h"
 #include "download/url_redaction.h"
 #include "platform/file_system.h"
 #include "download/transfer_policy.h"
+#include "platform/resume_folder.h"
 #include "utils/file_md5.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -38,16 +40,67 @@ CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring&
       url_(url),
       timing_(timing),
       context_(context),
+      store_(context.resume),
+      claimPending_(context.resume != nullptr),
       runner_([this] { RunAttempt(); }) {
   Platform::DeleteOneFile(packagePath_);
-  DeletePartFiles();
+  // Kept parts are the store's to judge once the server has been asked.
+  if (!store_) DeletePartFiles();
 }
 
 CMTCurlDownloader::~CMTCurlDownloader() {
   runner_.Abort();
   runner_.JoinWorker();
   ReleaseParts();
-  DeletePartFiles();
+  // Parts the store keeps, or has not judged yet (no lookup succeeded), stay.
+  if (!store_ || (!claimPending_ && !store_->Keeping())) DeletePartFiles();
+}
+
+std::wstring CMTCurlDownloader::PartFile(int index) const {
+  return store_ ? store_->PartPath(index) : PartPath(packagePath_, index);
+}
+
+void CMTCurlDownloader::ClaimKeptDownload(const std::vector<PartRange>& ranges) {
+  if (!store_ || !claimPending_) return;
+  claimPending_ = false;
+  ResumeIdentity identity;
+  identity.path = UrlPathOf(realUrl_);
+  identity.length = length_;
+  identity.validator = validator_;
+  identity.digest = expectedDigest_;
+  identity.engine = 3;
+  identity.parts = static_cast<int>(ranges.size());
+  const std::vector<int64_t> held = store_->Claim(identity);
+  int64_t total = 0;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    // Counts beyond their range cannot come from this split of this file.
+    if (held[i] > ranges[i].Size()) {
+      store_->Discard();
+      return;
+    }
+    total += held[i];
+  }
+  if (total <= 0) return;
+  const double fraction = static_cast<double>(total) / static_cast<double>(length_);
+  LOG_LINE(L"resuming at %d %%", static_cast<int>(fraction * 100.0));
+  // What is held counts as this attempt's progress: a failure before the
+  // next report keeps the parts for the restart.
+  lastReportedPercent_ = fraction * 100.0;
+  if (context_.reportResume) context_.reportResume(fraction);
+}
+
+void CMTCurlDownloader::Checkpoint(DownloadPart* part, bool now) {
+  CMTCurlDownloader* engine = part->engine;
+  if (!engine || !engine->store_ || !part->file || !engine->store_->Keeping()) return;
+  const int64_t held = part->received.load();
+  if (held <= part->checkpointed) return;
+  const int64_t step = std::max<int64_t>(kMinCheckpointBytes, engine->length_ / kCheckpointsPerPackage);
+  const int64_t seconds = engine->NowSeconds();
+  if (!now && held - part->checkpointed < step && seconds - part->checkpointTime < kCheckpointSeconds) return;
+  if (!Platform::FlushToDisk(part->file.get())) return;
+  engine->store_->Checkpoint(part->index, held);
+  part->checkpointed = held;
+  part->checkpointTime = seconds;
 }
 
 void CMTCurlDownloader::Start() { runner_.Start(); }
@@ -65,7 +118,8 @@ int64_t CMTCurlDownloader::NowSeconds() const {
 }
 
 void CMTCurlDownloader::DeletePartFiles() {
-  for (int i = 0; i < kMaxParts; ++i) Platform::DeleteOneFile(PartPath(packagePath_, i));
+  if (store_) store_->Discard();
+  for (int i = 0; i < kMaxParts; ++i) Platform::DeleteOneFile(PartFile(i));
 }
 
 void CMTCurlDownloader::ReleaseParts() {
@@ -89,7 +143,7 @@ void CMTCurlDownloader::Start_Down() {
   const std::string url = Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
 
   Platform::DeleteOneFile(packagePath_);
-  if (lastReportedPercent_ == 0.0) DeletePartFiles();
+  if (lastReportedPercent_ == 0.0 && !claimPending_) DeletePartFiles();
   if (realUrl_.empty() || length_ < kMinLength) {
     if (!getRealDownloadUrl(url)) {
       Emit(DL_CODE_FAIL, 0.0, L"LibCurl");
@@ -98,14 +152,21 @@ void CMTCurlDownloader::Start_Down() {
   }
 
   const std::vector<PartRange> ranges = ComputePartRanges(length_);
+  ClaimKeptDownload(ranges);
+  fileChanged_ = false;
   for (size_t i = 0; i < ranges.size(); ++i) {
     auto part = std::make_unique<DownloadPart>();
-    part->path = PartPath(packagePath_, static_cast<int>(i));
+    part->engine = this;
+    part->index = static_cast<int>(i);
+    part->rangeStart = ranges[i].start;
+    part->path = PartFile(static_cast<int>(i));
     int64_t existing = Platform::FileSize(part->path);
     if (existing < 0) existing = 0;
     part->nextOffset = ranges[i].start + existing;
     part->endOffset = ranges[i].end;
     part->received = existing;
+    part->checkpointed = existing;
+    part->checkpointTime = NowSeconds();
     part->handle.reset(curl_easy_init());
     part->url = realUrl_;
     part->packageLength = length_;
@@ -151,6 +212,7 @@ int CMTCurlDownloader::StopOnly(void* engine, curl_off_t, curl_off_t, curl_off_t
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   realUrl_.clear();
   expectedDigest_.clear();
+  validator_.clear();
   length_ = 0;
   if (!context_.libcurlAvailable) return false;
 
@@ -159,9 +221,9 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   CURL* h = handle.get();
   CurlHeaderList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
   // TLS peer and host stay verified (libcurl's defaults).
-  int settings = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  settings |= ConfigureHeadLookup(h, url, url, true, &CMTCurlDownloader::StopOnly, this);
-  if (settings != 0) return false;
+  if (CurlOptions(h).Set(CURLOPT_HTTPHEADER, headers.get()).Result() != CURLE_OK ||
+      ConfigureHeadLookup(h, url, url, true, &CMTCurlDownloader::StopOnly, this) != CURLE_OK)
+    return false;
   if (curl_easy_perform(h) != CURLE_OK) return false;
 
   char* effective = nullptr;
@@ -170,6 +232,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     LOG_LINE(L"Download File real url %s", RedactedUrl(Utils::ToWide(realUrl_, 65001)).c_str());
     expectedDigest_ = Utils::UrlParentSegment(realUrl_);
   }
+  validator_ = AnswerValidator(h);
   curl_off_t announced = -1;
   long code = 0;
   if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
@@ -184,7 +247,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* engine, DownloadPar
   engine->runner_.AdoptCurrentThread();
   int budget = kPartBudget;
   int32_t result = downloadExe(engine, part);
-  while (result != 0 && budget > 0) {
+  while (result != 0 && budget > 0 && !engine->fileChanged_) {
     budget -= (result == CURLE_PARTIAL_FILE) ? 1 : 2;
     LOG_LINE(L"CurlDownLoader Code=%d", result);
     if (!engine->runner_.Pause(engine->timing_.partRetryMs)) break;
@@ -224,11 +287,16 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
       .Set(CURLOPT_LOW_SPEED_TIME, 5L)
       .Set(CURLOPT_RANGE, range.c_str())
       .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  // Every range is asked of the file the lookup found: a server whose file
+  // has changed since answers 200 with the new one, never a piece of it.
+  CurlHeaderList headers = WithIfRange(CurlHeaderList(), engine->validator_);
+  if (headers) options.Set(CURLOPT_HTTPHEADER, headers.get());
   if (const CURLcode failed = options.Result()) return failed;
 
   part->requestStart = part->nextOffset;
   part->answerChecked = false;
   int32_t result = curl_easy_perform(h);
+  Checkpoint(part, true);
   // A clean end that left bytes of the range missing (a short answer) is a
   // partial transfer: joining it would produce a package with a hole.
   if (result == 0 && part->nextOffset <= part->endOffset) result = CURLE_PARTIAL_FILE;
@@ -264,6 +332,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
   if (part->digest) part->digest->Feed(data + skipped, written);
   part->nextOffset += static_cast<int64_t>(written);
   part->received += static_cast<int64_t>(written);
+  Checkpoint(part, false);
   return skipped + written;
 }
 
@@ -271,6 +340,12 @@ bool CMTCurlDownloader::AnswerFitsThePart(DownloadPart* part) {
   CURL* h = part->handle.get();
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  if ((code == 200 || code == 206) && part->engine && !AnswerKeepsValidator(h, part->engine->validator_)) {
+    // Another version of the file: no byte of it may join the parts held.
+    LOG_LINE(L"refused: the file has changed on the server since the lookup");
+    part->engine->fileChanged_ = true;
+    return false;
+  }
   if (code == 206) {
     curl_header* range = nullptr;
     if (curl_easy_header(h, "Content-Range", 0, CURLH_HEADER, -1, &range) == CURLHE_OK && range &&
@@ -301,7 +376,7 @@ bool CMTCurlDownloader::AnswerFitsThePart(DownloadPart* part) {
 
 int CMTCurlDownloader::TransferInfo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* engine = static_cast<CMTCurlDownloader*>(userdata);
-  if (engine->runner_.Aborted()) return 1;
+  if (engine->runner_.Aborted() || engine->fileChanged_) return 1;
   std::lock_guard<std::mutex> guard(engine->lock_);
   const int64_t now = engine->NowSeconds();
   if (now <= engine->lastReportTime_) return 0;
@@ -349,6 +424,15 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
     }
   }
   if (failure != 0) {
+    if (engine->fileChanged_) {
+      // The parts held belong to the old file: the restart starts from
+      // byte 0 after learning the new file's length, digest and validator.
+      std::lock_guard<std::mutex> guard(engine->lock_);
+      engine->lastReportedPercent_ = 0.0;
+      engine->realUrl_.clear();
+      engine->length_ = -1;
+      engine->claimPending_ = engine->store_ != nullptr;
+    }
     engine->FailAttempt(failure);
     return;
   }
@@ -375,10 +459,12 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
     engine->FailAttempt(kPartUnopened);
     return;
   }
-  if (!Platform::RenameFile(parts[0]->path, engine->packagePath_)) {
+  if (!MoveFileToFolder(parts[0]->path, engine->packagePath_)) {
     engine->FailAttempt(kJoinRenameFailed);
     return;
   }
+  // Complete: nothing is kept for a later run.
+  if (engine->store_) engine->store_->Finish();
   engine->DeletePartFiles();
 
   if (engine->expectedDigest_.size() == 32) {

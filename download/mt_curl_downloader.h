@@ -18,8 +18,12 @@
 #include "download/attempt_runner.h"
 #include "download/background_digest.h"
 #include "download/curl_handles.h"
+#include "download/part_ranges.h"
 #include "download/downloader.h"
+#include "download/resume_store.h"
 #include "utils/thread.h"
+
+class CMTCurlDownloader;
 
 // One byte range of the package and the file it is fetched into.
 struct DownloadPart {
@@ -39,6 +43,11 @@ struct DownloadPart {
   // part's bytes as they arrive (after those of a resumed file); the join
   // feeds it the other part while it copies it.
   std::unique_ptr<BackgroundDigest> digest;
+  CMTCurlDownloader* engine = nullptr;
+  int index = 0;
+  int64_t rangeStart = 0;       // first byte of the part's range
+  int64_t checkpointed = 0;     // bytes of the part file the resume record counts
+  int64_t checkpointTime = 0;
 };
 
 class CMTCurlDownloader : public CDownloader {
@@ -52,12 +61,16 @@ class CMTCurlDownloader : public CDownloader {
                     const DownloadTiming& timing = DownloadTiming(),
                     const DownloadContext& context = DownloadContext());
   // Aborts running transfers, joins every thread of the engine and deletes
-  // the part files (an unfinished or failed download leaves nothing behind).
+  // the part files (an unfinished or failed download leaves nothing behind),
+  // unless a resume store keeps them for the next run.
   ~CMTCurlDownloader() override;
 
   void Start() override;
 
   static std::wstring PartPath(const std::wstring& packagePath, int index);
+  // Where part `index` is fetched to: the resume store's part file, or
+  // PartPath() beside the package without a store.
+  std::wstring PartFile(int index) const;
 
  private:
   // Per-attempt state: the ranges and the threads that fetch them.
@@ -78,6 +91,10 @@ class CMTCurlDownloader : public CDownloader {
   static int TransferInfo(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static int StopOnly(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
+  // Takes up a kept download of the file the lookup found (once per file).
+  void ClaimKeptDownload(const std::vector<PartRange>& ranges);
+  // Flushes the part's file and records it when enough is new (always with `now`).
+  static void Checkpoint(DownloadPart* part, bool now);
   void FailAttempt(int32_t code);
   void ReleaseParts();
   void DeletePartFiles();
@@ -97,6 +114,12 @@ class CMTCurlDownloader : public CDownloader {
   std::mutex lock_;                   // serialises progress reports
   int64_t lastReportTime_ = 0;
   bool retried_ = false;
+  std::string validator_;               // ETag or Last-Modified of the lookup
+  std::shared_ptr<ResumeStore> store_;  // null: nothing is kept between runs
+  bool claimPending_ = false;           // the store's kept parts are not judged yet
+  // An answer came from another version of the file: the attempt ends and
+  // the next one starts from byte 0 after a fresh lookup.
+  std::atomic<bool> fileChanged_{false};
   Attempt attempt_;
   AttemptRunner runner_;  // last: joined before the members above go away
 };

@@ -120,6 +120,7 @@ InstallFlow::Refusal InstallFlow::Prepare(const std::wstring& folder, bool deskt
       if (report) report(reason);
     };
   }
+  request.options.download.reportResume = resumeWatch_;
   request.timing = timing_;
   request_ = std::move(request);
   return Refusal::None;

@@ -58,6 +58,9 @@ class InstallFlow {
   // Also sees every download-failure reason the engine reports (the silent
   // mode keeps the HTTP status for its last line).
   void SetDownloadFailureWatch(std::function<void(const std::wstring&)> watch) { failureWatch_ = std::move(watch); }
+  // Hears, on the engine's thread, the fraction already held when an
+  // attempt takes up a download kept from an earlier run.
+  void SetResumeWatch(std::function<void(double fraction)> watch) { resumeWatch_ = std::move(watch); }
   // One stage code as the attempt forwarded it: updates the record and
   // the finish data, sends the reports, and says whether the attempt ended.
   Outcome OnStageEvent(int32_t code, double value, const std::wstring& text);
@@ -108,6 +111,7 @@ class InstallFlow {
   FreeSpaceProbe freeSpace_;
   DownloadTiming timing_;
   std::function<void(const std::wstring&)> failureWatch_;
+  std::function<void(double)> resumeWatch_;
   InstallRequest request_;  // of the next attempt, fixed by Prepare
   std::unique_ptr<CDownloadInstaller> attempt_;
   Utils::Stopwatch downloadStopwatch_;

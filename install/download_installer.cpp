@@ -2,17 +2,32 @@
 
 #include <chrono>
 
+#include "download/resume_store.h"
 #include "install/install_codes.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
+#include "platform/resume_folder.h"
 #include "utils/log.h"
 #include "utils/system_probes.h"
+#include "utils/text.h"
 
 namespace {
 
 // How often -insnew looks again for the running product.
 constexpr auto kProductPoll = std::chrono::milliseconds(100);
+
+// The libcurl engines keep an unfinished download for the next run; the
+// URL service keeps its own cache. The store is opened (and its
+// housekeeping done) for every attempt.
+DownloadContext WithResumeStore(const InstallRequest& request, bool staged) {
+  DownloadContext context = request.options.download;
+  if (!staged) return context;
+  const std::wstring folder = request.options.resumeFolder.empty() ? Platform::ResumeFolder() : request.options.resumeFolder;
+  std::shared_ptr<ResumeStore> store = ResumeStore::Open(folder, Utils::ToNarrow(request.url, 65001), request.timing.secondsNow);
+  if (SelectDownloadEngine(request.options.downloadType) != DownloadEngineKind::WinUrl) context.resume = store;
+  return context;
+}
 
 InstallRequest WithStagedPackage(InstallRequest request, const Platform::StagingFolder* staging) {
   request.packagePath =
@@ -37,7 +52,7 @@ CDownloadInstaller::CDownloadInstaller(StageCallback ownerCallback, InstallReque
   engine_ = CreateDownloader(
       request_.options.downloadType,
       [this](int32_t code, double value, const wchar_t* text) { OnDownloadStage(code, value, text); }, request_.url,
-      request_.packagePath, request_.timing, request_.options.download);
+      request_.packagePath, request_.timing, WithResumeStore(request_, staging_ != nullptr));
 }
 
 CDownloadInstaller::~CDownloadInstaller() {

@@ -9,7 +9,9 @@
 // What runs (the package, the old uninstaller's copy) is put into a fresh
 // staging folder of the attempt's own (platform/staging_folder.h), never
 // into the installation folder or a shared temporary folder; the folder
-// goes with the attempt.
+// goes with the attempt. An unfinished download of the libcurl engines is
+// kept for the next run in the installer's resume folder
+// (download/resume_store.h), which the attempt opens (and tidies) first.
 #pragma once
 #include <condition_variable>
 #include <memory>

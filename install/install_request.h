@@ -14,6 +14,9 @@ struct InstallOptions {
   std::wstring instCmd;                // extra package arguments (InstCmd)
   DownloadContext download;            // libcurl flag and failure reporter for the engine
   bool requireSignedPackage = false;   // RequireSignedPackage: the package and the uninstaller copy must be the maker's
+  // Where a download is kept between runs; empty: the installer's own
+  // (platform/resume_folder.h). Tests point it elsewhere.
+  std::wstring resumeFolder;
 };
 
 struct InstallRequest {

@@ -92,7 +92,11 @@ CMainWnd::CMainWnd()
       flow_(std::make_unique<InstallFlow>(record_, stageEvents_.Callback([this] {
         Platform::PostMessage(workerTarget_, WM_WORKER_EVENT, 0, 0);
       }))),
-      networkProbe_([] { return Utils::CheckNetwork(); }) {}
+      networkProbe_([] { return Utils::CheckNetwork(); }) {
+  flow_->SetResumeWatch([this](double fraction) {
+    resumedPercent_ = DownloadPercent(fraction, Settings().DownloadScale);
+  });
+}
 
 CMainWnd::~CMainWnd() {
   // Workers first (they report to the window), then the window.
@@ -417,7 +421,11 @@ intptr_t CMainWnd::HandleOtherMessage(unsigned message, uintptr_t wParam, intptr
 
 void CMainWnd::ShowProgress(int percent) {
   const std::wstring format = progressLb_ ? progressLb_->GetUserData() : std::wstring();
-  if (progressLb_) progressLb_->SetText(ProgressText(format, percent, flow_->DownloadSeconds()));
+  const int resumedAt = resumedPercent_.exchange(-1);
+  if (progressLb_) {
+    progressLb_->SetText(resumedAt >= 0 ? Utils::FormatWide(L"从%d%%处继续下载，请稍候...", resumedAt)
+                                        : ProgressText(format, percent, flow_->DownloadSeconds()));
+  }
   if (installPrg_) installPrg_->SetValue(percent);
 }
 

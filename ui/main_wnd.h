@@ -9,6 +9,7 @@
 // UI thread only; the attempt's workers queue their stage codes and wake the
 // window with WM_WORKER_EVENT.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,9 @@ class CMainWnd : public CSkinFrame {
   InstallationRecord record_;
   StageEventQueue stageEvents_;
   Platform::WindowHandle workerTarget_ = 0;  // set before any worker exists
+  // The download's percentage when an attempt took up a kept download, for
+  // the progress text's next update; -1 when there is nothing to say.
+  std::atomic<int> resumedPercent_{-1};
   std::unique_ptr<InstallFlow> flow_;        // after the queue and the target its workers use
   NetworkProbe networkProbe_;
   std::unique_ptr<Utils::Thread> networkCheck_;

@@ -1,6 +1,7 @@
-// bench-download-engine TYPE URL PATH: runs the engine of DownloadType TYPE
-// once (MD5 step included), prints "code=<verdict> value=<value>
-// peak_rss_kib=<n>" and exits 0 only when the package arrived (1003).
+// bench-download-engine TYPE URL PATH [RESUME_FOLDER]: runs the engine of
+// DownloadType TYPE once (MD5 step included), prints "code=<verdict>
+// value=<value> peak_rss_kib=<n>" and exits 0 only when the package arrived
+// (1003). With RESUME_FOLDER the download is kept there between runs.
 #include <curl/curl.h>
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "download/downloader.h"
+#include "download/resume_store.h"
 #include "utils/text.h"
 
 namespace {
@@ -27,10 +29,12 @@ long PeakRssKib() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: bench-download-engine TYPE URL PATH   (TYPE 1: single connection, 3: ranged)\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: bench-download-engine TYPE URL PATH [RESUME_FOLDER]   (TYPE 1: single connection, 3: ranged)\n";
     return 2;
   }
+  DownloadContext context;
+  if (argc == 5) context.resume = ResumeStore::Open(Utils::ToWide(argv[4], 65001), argv[2]);
   curl_global_init(CURL_GLOBAL_ALL);
   std::mutex mutex;
   std::condition_variable done;
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
         verdictValue = value;
         done.notify_all();
       },
-      Utils::ToWide(argv[2], 65001), Utils::ToWide(argv[3], 65001));
+      Utils::ToWide(argv[2], 65001), Utils::ToWide(argv[3], 65001), DownloadTiming(), context);
   engine->Start();
   {
     std::unique_lock<std::mutex> lock(mutex);

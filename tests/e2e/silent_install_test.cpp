@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "flow/installation_record.h"
 #include "platform/child_process.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
+#include "platform/resume_folder.h"
 #include "tests/install/install_sandbox.h"
 #include "tests/install/package_server.h"
 #include "tests/support/env_override.h"
@@ -40,6 +43,9 @@ bool ReleaseUnderTest() {
 
 class SilentInstallTest : public InstallSandbox {
  protected:
+  // On Windows the resume folder is the machine's, shared by every test.
+  SilentInstallTest() { ClearResumeFolder(); }
+  ~SilentInstallTest() override { ClearResumeFolder(); }
   std::string Setup() const { return BinDir() + "/velmora-setup" + ExeSuffix(); }
   // Runs velmora-setup (or `program`) with `args`, standard error joined to
   // the output when asked, and collects its lines until it ends.
@@ -88,6 +94,32 @@ class SilentInstallTest : public InstallSandbox {
       if (IsStageLine(*line)) return *line;
     return "";
   }
+
+  // The demo package grown to 48 MiB (a program runs with bytes after its end).
+  std::filesystem::path LargePackage() const {
+    const std::filesystem::path large = Root() / "large-package";
+    std::filesystem::copy_file(DemoPackagePath(), large, std::filesystem::copy_options::overwrite_existing);
+    const auto size = std::filesystem::file_size(large);
+    std::ofstream(large, std::ios::binary | std::ios::app) << std::string(48 * 1048576 - size, 'p');
+    return large;
+  }
+  // The installer's resume folder as the runs in this sandbox see it. Under
+  // Wine an elevated run has none: Wine gives every folder the user as its
+  // owner, so the machine's folder cannot be told from one a user planted.
+  static bool ResumeFolderEmpty() {
+    const std::wstring folder = Platform::ResumeFolder();
+    return folder.empty() || std::filesystem::is_empty(std::filesystem::path(folder));
+  }
+  static void ClearResumeFolder() {
+    const std::wstring folder = Platform::ResumeFolder();
+    if (folder.empty()) return;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+      std::filesystem::remove(entry.path());
+  }
+#define SKIP_WITHOUT_RESUME_FOLDER()                                                                       \
+  if (Platform::ResumeFolder().empty())                                                                    \
+  GTEST_SKIP() << "no resume folder: an elevated run under Wine cannot have a folder owned by the "        \
+                  "administrators (Wine makes the user the owner of everything)"
 
   DemoPackageServer server_;
 };
@@ -188,8 +220,10 @@ TEST_F(SilentInstallTest, TerminalFailuresExitWithOne) {
 
 // SIGINT or SIGTERM while the package is downloading: every engine is
 // destroyed through its normal path, nothing of the package stays in the
-// install folder, and the exit code is a failure. The run also writes its
-// log records to the file named by -log=.
+// install folder, and the exit code is a failure. What the libcurl engines
+// fetched stays in the resume folder for the next run; the URL service
+// keeps nothing there. The run also writes its log records to the file
+// named by -log=.
 TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
   SKIP_ON_WINDOWS("a GUI-subsystem process has no console, so no Ctrl+C or close event can be sent to it "
                   "from another process");
@@ -214,6 +248,7 @@ TEST_F(SilentInstallTest, InterruptedDownloadLeavesNothingBehindAndFails) {
     child.Signal(c.signal);
     EXPECT_EQ(child.Wait(), 1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << entry.path();
+    EXPECT_EQ(ResumeFolderEmpty(), std::string(c.downloadType) == "2");
   }
   std::ifstream records(log);
   std::string first;
@@ -380,6 +415,126 @@ TEST_F(SilentInstallTest, ThePackageRunsFromAFreshStagingFolderThatIsGoneAfterwa
     EXPECT_NE(staging.parent_path(), std::filesystem::path(Platform::KnownFolderPath(Platform::KnownFolder::Temp)));
   }
   EXPECT_FALSE(std::filesystem::exists(staging));
+  EXPECT_TRUE(ResumeFolderEmpty());
+}
+
+// kill -9 half way through a 48 MiB package, then the same command again:
+// the second run takes up what the first one held and installs; the server
+// sends little more than the package once. The stage lines stay as they are.
+TEST_F(SilentInstallTest, ADownloadKilledHalfWayIsTakenUpByTheNextRun) {
+  SKIP_WITHOUT_RESUME_FOLDER();
+  const std::filesystem::path package = LargePackage();
+  const int64_t size = static_cast<int64_t>(std::filesystem::file_size(package));
+  for (const char* type : {"1", "3"}) {
+    SCOPED_TRACE(type);
+    DemoPackageServer server(package.string());
+    LoopbackHttpServer::Faults slow;
+    slow.bytesPerSecond = 8 * 1048576;  // per connection
+    server.Server().SetFaults(server.PackagePath(), slow);
+    const std::vector<std::string> args = {"-silent", "-downloadurl=" + Narrow(server.Url()), FolderArg(),
+                                           std::string("-downloadtype=") + type, "-requiresignedpackage=false"};
+    {
+      SpawnedChild killed(Setup(), args);
+      ASSERT_TRUE(killed.Started());
+      ASSERT_TRUE(server.Server().WaitForBodyBytes(server.PackagePath(), size / 2, std::chrono::seconds(60)));
+      killed.Kill();
+    }
+    EXPECT_FALSE(ResumeFolderEmpty());
+    server.Server().SetFaults(server.PackagePath(), LoopbackHttpServer::Faults());
+    const SilentRun run = Run({"-silent", "-downloadurl=" + Narrow(server.Url()), FolderArg(),
+                               std::string("-downloadtype=") + type}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    const auto said = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+      return line.rfind("velmora-setup: resuming at ", 0) == 0;
+    });
+    ASSERT_NE(said, run.lines.end());
+    EXPECT_NEAR(std::atoi(said->c_str() + 27), 50, 8) << *said;
+    EXPECT_EQ(LastStageLine(run), "2003	0	");
+    const int64_t sent = server.Server().BodyBytesSent(server.PackagePath());
+    std::printf("engine %s: %lld bytes sent for a package of %lld (%.3f)\n", type, static_cast<long long>(sent),
+                static_cast<long long>(size), static_cast<double>(sent) / static_cast<double>(size));
+    EXPECT_LE(sent, size * 11 / 10);
+    EXPECT_TRUE(ResumeFolderEmpty());
+  }
+}
+
+// The file behind the address changes between the runs (same name, new
+// bytes, so a new digest in its address and a new validator): the second
+// run fetches the new file whole, checks it and installs it.
+TEST_F(SilentInstallTest, AFileChangedBetweenTheRunsIsFetchedAnew) {
+  SKIP_WITHOUT_RESUME_FOLDER();
+  const std::filesystem::path old = LargePackage();
+  const std::filesystem::path fresh = Root() / "fresh-package";
+  std::filesystem::copy_file(old, fresh);
+  std::ofstream(fresh, std::ios::binary | std::ios::app) << "a newer build";
+  LoopbackHttpServer server;
+  auto publish = [&](const std::filesystem::path& file) {
+    const std::string real = "/pkg/" + Utils::FileMd5Hex(file.string()) + "/Velmora_setup.exe";
+    server.AddDiskFile(real, file.string());
+    server.AddRedirect("/software/458", real);
+    return real;
+  };
+  const std::string oldPath = publish(old);
+  LoopbackHttpServer::Faults faults;
+  faults.stallAfterBytes = 4 * 1048576;
+  server.SetFaults(oldPath, faults);
+  const std::string url = "-downloadurl=" + server.Url("/software/458");
+  {
+    SpawnedChild interrupted(Setup(), {"-silent", url, FolderArg(), "-downloadtype=3", "-requiresignedpackage=false"});
+    ASSERT_TRUE(interrupted.Started());
+    ASSERT_TRUE(server.WaitForBodyBytes(oldPath, 8 * 1048576, std::chrono::seconds(60)));
+    interrupted.Kill();
+  }
+  server.ReleaseStalls();
+  EXPECT_FALSE(ResumeFolderEmpty());
+  const std::string freshPath = publish(fresh);
+  const SilentRun run = Run({"-silent", url, FolderArg(), "-downloadtype=3"}, true);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(LastStageLine(run), "2003	0	");
+  EXPECT_EQ(server.BodyBytesSent(freshPath), static_cast<int64_t>(std::filesystem::file_size(fresh)));
+  EXPECT_TRUE(std::none_of(run.lines.begin(), run.lines.end(),
+                           [](const std::string& line) { return line.find("resuming at") != std::string::npos; }));
+  EXPECT_TRUE(ResumeFolderEmpty());
+}
+
+// Kept downloads that must not be taken up: each is deleted at the start,
+// what it points at is left alone, and the run installs.
+TEST_F(SilentInstallTest, OldForeignDamagedOrHostileKeptDownloadsAreDeletedAndTheRunSucceeds) {
+  SKIP_WITHOUT_RESUME_FOLDER();
+  const std::filesystem::path outside = Root() / "outside.bin";
+  std::ofstream(outside, std::ios::binary) << std::string(4096, 'o');
+  const std::string url = Narrow(server_.Url());
+  const std::string path = server_.PackagePath();
+  const int64_t length = static_cast<int64_t>(std::filesystem::file_size(DemoPackagePath()));
+  const std::string etag = server_.Server().Etag(path);
+  const long long now = static_cast<long long>(std::time(nullptr));
+  auto record = [&](const std::string& start, long long saved, const std::string& file, int64_t held) {
+    return "velmora-resume 1\nstart=" + start + "\npath=" + path + "\nlength=" + std::to_string(length) +
+           "\nvalidator=" + etag + "\ndigest=" + path.substr(5, 32) + "\nengine=1\nfile=" + file +
+           "\nheld=" + std::to_string(held) + "\nsaved=" + std::to_string(saved) + "\n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    int64_t partBytes;
+  } cases[] = {
+      {"8 days old", record(url, now - 8 * 24 * 3600, "part0", 1000), 1000},
+      {"another package", record(url + "9", now, "part0", 1000), 1000},
+      {"part shorter than it says", record(url, now, "part0", 1000), 999},
+      {"a file outside the folder", record(url, now, outside.string(), 1000), 1000},
+  };
+  const std::filesystem::path resume(Platform::ResumeFolder());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearResumeFolder();
+    std::ofstream(resume / "part0", std::ios::binary) << std::string(static_cast<size_t>(c.partBytes), 'k');
+    std::ofstream(resume / "download.rec", std::ios::binary) << c.text;
+    const SilentRun run = Run({"-silent", UrlArg(), FolderArg(), "-downloadtype=1"}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(LastStageLine(run), "2003	0	");
+    EXPECT_TRUE(ResumeFolderEmpty());
+    EXPECT_EQ(std::filesystem::file_size(outside), 4096u);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,8 @@ struct LoopbackHttpServer::Resource {
   std::string body;      // in-memory content, or
   std::string diskPath;  // a file streamed from disk
   int64_t size = 0;
+  std::string etag;          // strong, new for every file added
+  std::string lastModified;  // an HTTP date, one second later for every file added
   // Reads `length` bytes at `offset`; beyond the end it pads with 'x'.
   std::string Read(int64_t offset, int64_t length) const {
     std::string out;
@@ -74,6 +77,14 @@ bool ParseRange(const std::string& value, int64_t& first, int64_t& last) {
   return first >= 0;
 }
 
+// An HTTP date `seconds` after a fixed day (the files' Last-Modified).
+std::string HttpDate(int seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Mon, 01 Jan 2024 %02d:%02d:%02d GMT", (seconds / 3600) % 24, (seconds / 60) % 60,
+                seconds % 60);
+  return text;
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
@@ -92,6 +103,9 @@ void LoopbackHttpServer::AddFile(const std::string& path, std::string body) {
   resource->size = static_cast<int64_t>(body.size());
   resource->body = std::move(body);
   std::lock_guard<std::mutex> lock(mutex_);
+  ++generation_;
+  resource->etag = "\"v" + std::to_string(generation_) + "-" + std::to_string(resource->size) + "\"";
+  resource->lastModified = HttpDate(generation_);
   resources_[path] = resource;
 }
 
@@ -102,6 +116,9 @@ bool LoopbackHttpServer::AddDiskFile(const std::string& path, const std::string&
   resource->size = static_cast<int64_t>(file.tellg());
   resource->diskPath = diskPath;
   std::lock_guard<std::mutex> lock(mutex_);
+  ++generation_;
+  resource->etag = "\"v" + std::to_string(generation_) + "-" + std::to_string(resource->size) + "\"";
+  resource->lastModified = HttpDate(generation_);
   resources_[path] = resource;
   return true;
 }
@@ -120,12 +137,13 @@ void LoopbackHttpServer::SetFaults(const std::string& path, const Faults& faults
   std::lock_guard<std::mutex> lock(mutex_);
   faults_[path] = faults;
   getCounts_[path] = 0;
+  headCounts_[path] = 0;
 }
 
 void LoopbackHttpServer::ReleaseStalls() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stallsReleased_ = true;
+    ++stallReleases_;
   }
   changed_.notify_all();
 }
@@ -146,6 +164,12 @@ int64_t LoopbackHttpServer::BodyBytesSent(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = bodyBytes_.find(path);
   return it == bodyBytes_.end() ? 0 : it->second;
+}
+
+std::string LoopbackHttpServer::Etag(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = resources_.find(path);
+  return it == resources_.end() ? std::string() : it->second->etag;
 }
 
 bool LoopbackHttpServer::WaitForStall(std::chrono::milliseconds timeout) {
@@ -257,6 +281,7 @@ void LoopbackHttpServer::Serve(Connection* connection) {
     const std::string method = requestLine.substr(0, space1);
     const std::string path = requestLine.substr(space1 + 1, space2 - space1 - 1);
     std::string range;
+    std::string ifRange;
     int64_t contentLength = 0;
     bool expectContinue = false;
     bool keepAlive = requestLine.find("HTTP/1.1") != std::string::npos;
@@ -271,6 +296,7 @@ void LoopbackHttpServer::Serve(Connection* connection) {
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         if (name == "range") range = value;
+        if (name == "if-range") ifRange = value;
         if (name == "content-length") contentLength = std::atoll(value.c_str());
         if (name == "expect" && Lower(value) == "100-continue") expectContinue = true;
         if (name == "connection" && Lower(value) == "close") keepAlive = false;
@@ -292,7 +318,7 @@ void LoopbackHttpServer::Serve(Connection* connection) {
       buffer.erase(0, static_cast<size_t>(contentLength));
       answered = AnswerPost(connection->fd, path, body);
     } else {
-      answered = Answer(connection->fd, method, path, range, keepAlive);
+      answered = Answer(connection->fd, method, path, range, ifRange, keepAlive);
     }
     if (!answered || !keepAlive) {
       sock::Shutdown(connection->fd);
@@ -321,7 +347,7 @@ bool LoopbackHttpServer::AnswerPost(sock::Handle fd, const std::string& path, co
 }
 
 bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, const std::string& path, const std::string& range,
-                                bool& keepAlive) {
+                                const std::string& ifRange, bool& keepAlive) {
   std::shared_ptr<Resource> resource;
   std::string redirect;
   Faults faults;
@@ -339,6 +365,7 @@ bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, cons
         getFaulty = faults.faultyGets < 0 || getCounts_[path] < faults.faultyGets;
         ++getCounts_[path];
       }
+      if (method == "HEAD" && headCounts_[path]++ > 0) faults.firstHeadEtag.clear();
     }
   }
   if (method == "GET" && !getFaulty) {
@@ -362,12 +389,18 @@ bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, cons
     return simple(302, "Location: " + (absolute ? redirect : Url(redirect)) + "\r\n");
   }
   if (!resource || (method != "GET" && method != "HEAD")) return simple(404, "");
+  std::string validators;
+  if (!faults.noValidators) {
+    const std::string etag = method == "HEAD" && !faults.firstHeadEtag.empty() ? faults.firstHeadEtag : resource->etag;
+    validators = "ETag: " + etag + "\r\nLast-Modified: " + resource->lastModified + "\r\n";
+  }
 
   if (method == "HEAD") {
     const int status = faults.headStatus ? faults.headStatus : 200;
     const int64_t length = faults.headContentLength >= 0 ? faults.headContentLength : resource->size;
     const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
-                             "\r\nAccept-Ranges: bytes\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+                             "\r\nAccept-Ranges: bytes\r\n" + validators + "Content-Length: " + std::to_string(length) +
+                             "\r\n\r\n";
     return SendAll(fd, text.data(), text.size());
   }
   if (faults.getStatus) return simple(faults.getStatus, "");
@@ -378,6 +411,9 @@ bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, cons
   std::string contentRange;
   int64_t askedFirst = 0, askedLast = -1;
   if (faults.alwaysIgnoreRange) faults.ignoreRange = true;
+  // If-Range: a range only of the file the client's validator names.
+  if (!ifRange.empty() && (faults.noValidators || (ifRange != resource->etag && ifRange != resource->lastModified)))
+    faults.ignoreRange = true;
   if (!faults.ignoreRange && !range.empty() && ParseRange(range, askedFirst, askedLast)) {
     if (askedFirst >= resource->size) return simple(416, "Content-Range: bytes */" + std::to_string(resource->size) + "\r\n");
     first = askedFirst;
@@ -392,7 +428,7 @@ bool LoopbackHttpServer::Answer(sock::Handle fd, const std::string& method, cons
   // A body that disagrees with its announced length leaves the stream unusable.
   if (faults.contentLengthDelta != 0) keepAlive = false;
   const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
-                           "\r\nAccept-Ranges: bytes\r\n" + contentRange + "Content-Length: " +
+                           "\r\nAccept-Ranges: bytes\r\n" + validators + contentRange + "Content-Length: " +
                            std::to_string(announced) + "\r\n\r\n";
   if (!SendAll(fd, text.data(), text.size())) return false;
   return SendBody(fd, *resource, path, first, length, faults, keepAlive);
@@ -425,7 +461,8 @@ bool LoopbackHttpServer::SendBody(sock::Handle fd, const Resource& resource, con
       std::unique_lock<std::mutex> lock(mutex_);
       ++stalled_;
       changed_.notify_all();
-      changed_.wait(lock, [this] { return stopping_ || stallsReleased_; });
+      const int releases = stallReleases_;
+      changed_.wait(lock, [&] { return stopping_ || stallReleases_ != releases; });
       --stalled_;
       if (stopping_) return false;
     }

@@ -1,6 +1,9 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests and demos, with faults
 // switched on per path. Serves bodies held in memory or streamed from disk
 // (GET with or without a single "bytes=a-b" / "bytes=a-" range, HEAD),
+// with validators (a strong ETag and Last-Modified, new whenever a path's
+// file is added again) and If-Range (a validator that is not the current
+// one gets the whole file with 200), counts the body bytes sent per path,
 // 302 redirects and POSTs handed to a handler, and records every request.
 // One thread per connection; Stop() (also run by the destructor) ends
 // stalls and slow answers and joins every thread. Limits: no TLS, no
@@ -38,6 +41,8 @@ class LoopbackHttpServer {
     // Range faults on every GET of the path, also past `faultyGets`:
     bool alwaysIgnoreRange = false;        // answer 200 with the whole body to a ranged GET
     int64_t alwaysShiftContentRange = 0;   // announce a Content-Range this many bytes off
+    bool noValidators = false;             // neither ETag nor Last-Modified, and If-Range is never met
+    std::string firstHeadEtag;             // the first HEAD announces this ETag (a stale cache in front)
   };
   struct Request {
     std::string method;
@@ -71,6 +76,8 @@ class LoopbackHttpServer {
   std::vector<Request> Requests() const;
   int CountRequests(const std::string& method, const std::string& path) const;
   int64_t BodyBytesSent(const std::string& path) const;
+  // The ETag a path's file is served with now (empty when there is none).
+  std::string Etag(const std::string& path) const;
   // Waits (bounded) until an answer of `path` is stalled / has sent `bytes` body bytes.
   bool WaitForStall(std::chrono::milliseconds timeout);
   bool WaitForBodyBytes(const std::string& path, int64_t bytes, std::chrono::milliseconds timeout);
@@ -83,7 +90,7 @@ class LoopbackHttpServer {
   void AcceptLoop();
   void Serve(Connection* connection);
   bool Answer(loopback_socket::Handle fd, const std::string& method, const std::string& path,
-              const std::string& range, bool& keepAlive);
+              const std::string& range, const std::string& ifRange, bool& keepAlive);
   bool AnswerPost(loopback_socket::Handle fd, const std::string& path, const std::string& body);
   bool SendBody(loopback_socket::Handle fd, const Resource& resource, const std::string& path, int64_t offset,
                 int64_t length, const Faults& faults, bool& keepAlive);
@@ -101,14 +108,16 @@ class LoopbackHttpServer {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<bool> stopping_{false};  // written under mutex_, read by the socket loops without it
-  bool stallsReleased_ = false;
+  int stallReleases_ = 0;  // ReleaseStalls() ends the stalls begun before it, not later ones
   int stalled_ = 0;
   std::map<std::string, std::shared_ptr<Resource>> resources_;
   std::map<std::string, std::string> redirects_;
   std::map<std::string, PostHandler> postHandlers_;
   std::map<std::string, Faults> faults_;
   std::map<std::string, int> getCounts_;
+  std::map<std::string, int> headCounts_;
   std::map<std::string, int64_t> bodyBytes_;
+  int generation_ = 0;  // numbers the files added, for their validators
   std::vector<Request> requests_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::thread acceptor_;
