@@ -13,14 +13,15 @@
 #include "app/usage_text.h"
 #include "app/window_run.h"
 #include "download/curl_global.h"
+#include "download/transfer_policy.h"
 #include "flow/installer_reports.h"
 #include "flow/installer_settings.h"
+#include "platform/code_page.h"
 #include "platform/console_output.h"
 #include "platform/crash_hook.h"
 #include "platform/debug_output.h"
 #include "platform/library_search.h"
 #include "platform/process_info.h"
-#include "download/transfer_policy.h"
 #include "utils/argument_map.h"
 #include "utils/log.h"
 #include "utils/log_file.h"
@@ -96,7 +97,7 @@ int main() {
   Settings().ApplyArguments(options);
   for (const std::wstring& warning : Settings().warnings) problems.push_back("velmora-setup: " + Utils::WideToUtf8(warning));
   NetworkOptions network;  // every transfer from here on, analytics included
-  network.proxy = Utils::ToNarrow(Settings().Proxy, 65001);
+  network.proxy = Utils::ToNarrow(Settings().Proxy, Platform::kCodePageUtf8);
   SetNetworkOptions(network);
   if (!Settings().LogFile.empty() && !Utils::SetLogFile(Settings().LogFile))
     problems.push_back("velmora-setup: cannot open the log file " + Utils::WideToUtf8(Settings().LogFile) +

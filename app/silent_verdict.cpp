@@ -4,18 +4,12 @@
 #include <cwchar>
 
 #include "download/downloader.h"
+#include "download/result_codes.h"
 #include "download/url_redaction.h"
 #include "install/install_codes.h"
 #include "utils/text.h"
 
 namespace {
-
-// The engines' own failure values (download/curl_client.h).
-constexpr int kLengthUnknown = -998;
-constexpr int kNoHandle = -997;
-constexpr int kPartFileUnopened = -996;
-constexpr int kRenameFailed = -995;
-constexpr int kNoStagingFolder = -994;
 
 std::string Utf8(const std::wstring& text) {
   std::string bytes = Utils::WideToUtf8(text);
@@ -113,7 +107,7 @@ std::string DownloadReason(const SilentFailure& f) {
     case kLengthUnknown: return "the server did not announce the package's size (no package there, or one below 1 MiB)";
     case kNoHandle: return "libcurl could not start a transfer";
     case kPartFileUnopened: return "could not open the package's part file in the staging folder";
-    case kNoStagingFolder: return "could not make a private staging folder for the package";
+    case static_cast<int>(kNoStagingFolder): return "could not make a private staging folder for the package";
     case kRenameFailed: return "could not move the complete package into place";
     default: return "the download engine gave up (" + std::to_string(value) + ")";
   }

@@ -22,7 +22,7 @@ void AttemptRunner::Start() {
   }
   worker_.reset();  // waits for the previous attempt
   restartPending_ = false;
-  worker_ = std::make_unique<Utils::Thread>(this, L"ABDEF", [](void* self) {
+  worker_ = std::make_unique<Utils::Thread>(this, Utils::kWorkerThreadName, [](void* self) {
     static_cast<AttemptRunner*>(self)->WorkerLoop();
   });
   if (worker_->HasHandle()) worker_->Resume();

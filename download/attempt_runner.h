@@ -1,5 +1,5 @@
 // The worker of a libcurl engine: runs one attempt per Start() on a thread
-// named "ABDEF", lets a receiver call Start() from inside the engine's own
+// named Utils::kWorkerThreadName, lets a receiver call Start() from inside the engine's own
 // callback (the new attempt then runs on the same worker once the current
 // one has returned), and gives the engine abortable pauses. Destruction
 // aborts and joins. Not for the URL-service engine (its worker runs once).

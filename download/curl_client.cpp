@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "download/package_move.h"
-#include "platform/file_system.h"
 #include "download/transfer_policy.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/resume_folder.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -88,7 +89,7 @@ void CurlClient::Checkpoint(bool now) {
 }
 
 std::string CurlClient::NarrowUrl() const {
-  return Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
+  return Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, Platform::kCodePageUtf8);
 }
 
 int64_t CurlClient::NowSeconds() const {

@@ -16,6 +16,7 @@
 
 #include "download/background_digest.h"
 #include "download/curl_handles.h"
+#include "download/result_codes.h"
 #include "download/resume_store.h"
 
 class CurlClient {
@@ -24,11 +25,6 @@ class CurlClient {
   using SecondsClock = int64_t (*)();
   using FailureReporter = std::function<void(const std::wstring& reason)>;
 
-  // The client's own results (libcurl results are positive, success is 0).
-  static constexpr int32_t kLengthUnknown = -998;    // length not learnt, below 1 MiB or above the ceiling
-  static constexpr int32_t kNoHandle = -997;         // no transfer handle
-  static constexpr int32_t kPartFileUnopened = -996; // ".part" could not be opened
-  static constexpr int32_t kRenameFailed = -995;     // complete ".part" could not become the target
   static constexpr double kMinLength = 1048576.0;
 
   // `reportFailure` (may be empty) receives the reason of a failed length lookup.

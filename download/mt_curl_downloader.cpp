@@ -6,9 +6,10 @@
 #include "download/content_range.h"
 #include "download/package_move.h"
 #include "download/part_ranges.h"
-#include "download/url_redaction.h"
-#include "platform/file_system.h"
 #include "download/transfer_policy.h"
+#include "download/url_redaction.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/resume_folder.h"
 #include "utils/file_md5.h"
 #include "utils/log.h"
@@ -140,7 +141,7 @@ void CMTCurlDownloader::RunAttempt() {
 void CMTCurlDownloader::Start_Down() {
   Emit(DL_CODE_START, 1.0, L"");
   LOG_LINE(L"start download");
-  const std::string url = Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, 65001);
+  const std::string url = Utils::StartsWith(url_, L"file:///") ? Utils::ToNarrow(url_, 0) : Utils::ToNarrow(url_, Platform::kCodePageUtf8);
 
   Platform::DeleteOneFile(packagePath_);
   if (lastReportedPercent_ == 0.0 && !claimPending_) DeletePartFiles();
@@ -229,7 +230,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   char* effective = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
     realUrl_ = effective;
-    LOG_LINE(L"Download File real url %s", RedactedUrl(Utils::ToWide(realUrl_, 65001)).c_str());
+    LOG_LINE(L"Download File real url %s", RedactedUrl(Utils::ToWide(realUrl_, Platform::kCodePageUtf8)).c_str());
     expectedDigest_ = Utils::UrlParentSegment(realUrl_);
   }
   validator_ = AnswerValidator(h);
@@ -272,7 +273,7 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   // TLS peer and host stay verified (libcurl's defaults).
   CurlOptions options(h);
   options.Set(CURLOPT_NOSIGNAL, 1L).Set(CURLOPT_URL, part->url.c_str());
-  ApplyTransferPolicy(options, Utils::ToNarrow(engine->url_, 65001), part->url);
+  ApplyTransferPolicy(options, Utils::ToNarrow(engine->url_, Platform::kCodePageUtf8), part->url);
   options.Set(CURLOPT_TIMEOUT, 0L)
       .Set(CURLOPT_FOLLOWLOCATION, 1L)
       .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
@@ -460,7 +461,7 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* engine) {
     return;
   }
   if (!MoveFileToFolder(parts[0]->path, engine->packagePath_)) {
-    engine->FailAttempt(kJoinRenameFailed);
+    engine->FailAttempt(kRenameFailed);
     return;
   }
   // Complete: nothing is kept for a later run.

@@ -18,8 +18,9 @@
 #include "download/attempt_runner.h"
 #include "download/background_digest.h"
 #include "download/curl_handles.h"
-#include "download/part_ranges.h"
 #include "download/downloader.h"
+#include "download/part_ranges.h"
+#include "download/result_codes.h"
 #include "download/resume_store.h"
 #include "utils/thread.h"
 
@@ -53,8 +54,6 @@ struct DownloadPart {
 class CMTCurlDownloader : public CDownloader {
  public:
   static constexpr int kPartBudget = 12;
-  static constexpr int32_t kPartUnopened = -2;
-  static constexpr int32_t kJoinRenameFailed = -995;  // the joined file could not become the package
   static constexpr int64_t kMinLength = 256;
 
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& packagePath,

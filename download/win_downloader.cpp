@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "utils/file_md5.h"
 #include "utils/text.h"
@@ -45,7 +46,7 @@ CWinDownloader::CWinDownloader(StageCallback callback, const std::wstring& url, 
       packagePath_(packagePath),
       url_(url),
       timing_(timing),
-      worker_(this, L"ABDEF", [](void* self) { static_cast<CWinDownloader*>(self)->Work(); }) {
+      worker_(this, Utils::kWorkerThreadName, [](void* self) { static_cast<CWinDownloader*>(self)->Work(); }) {
   bindCallback_.SetStallSeconds(timing.stallSeconds);
 }
 
@@ -85,7 +86,7 @@ bool CWinDownloader::Pause(int milliseconds) {
 bool CWinDownloader::DigestMatches(const std::wstring& address) {
   std::wstring reached = bindCallback_.RedirectedAddress();
   if (reached.empty()) reached = address;
-  const std::string expected = Utils::UrlParentSegment(Utils::ToNarrow(reached, 65001));
+  const std::string expected = Utils::UrlParentSegment(Utils::ToNarrow(reached, Platform::kCodePageUtf8));
   if (expected.size() != 32) return true;
   const std::string actual = Utils::FileMd5Hex(packagePath_);
   return actual.size() != 32 || actual == expected;

@@ -18,19 +18,19 @@ const wchar_t* const kKeys[] = {L"Progress=", L"InstPath=", L"State=",   L"Insta
                                 L"TopShowDetention=", L"FinsihCloseDetention=", L"Encode="};
 
 void ReadLine(const std::string& bytes, unsigned& codePage) {
-  for (const std::wstring& line : InstallProtocol::ProtocolLines(Utils::ToWide(bytes, codePage))) {
+  for (const std::wstring& line : ProtocolLines(Utils::ToWide(bytes, codePage))) {
     for (const wchar_t* key : kKeys) {
-      const std::wstring rest = InstallProtocol::RestOfLine(line, key);
+      const std::wstring rest = RestOfLine(line, key);
       double number = 0.0;
-      InstallProtocol::LeadingDouble(rest, number);
+      LeadingDouble(rest, number);
       int32_t whole = 0;
       size_t used = 0;
-      if (InstallProtocol::LeadingInt(rest, whole, &used) && used < rest.size()) {
-        InstallProtocol::LeadingInt(rest.substr(used + 1), whole, &used);
+      if (LeadingInt(rest, whole, &used) && used < rest.size()) {
+        LeadingInt(rest.substr(used + 1), whole, &used);
       }
     }
     if (Utils::StartsWith(line, L"Encode=")) {
-      codePage = InstallProtocol::PackageCodePage(Utils::Trim(InstallProtocol::RestOfLine(line, L"Encode=")));
+      codePage = PackageCodePage(Utils::Trim(RestOfLine(line, L"Encode=")));
     }
   }
 }

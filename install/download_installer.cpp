@@ -4,6 +4,7 @@
 
 #include "download/resume_store.h"
 #include "install/install_codes.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
@@ -24,7 +25,7 @@ DownloadContext WithResumeStore(const InstallRequest& request, bool staged) {
   DownloadContext context = request.options.download;
   if (!staged) return context;
   const std::wstring folder = request.options.resumeFolder.empty() ? Platform::ResumeFolder() : request.options.resumeFolder;
-  std::shared_ptr<ResumeStore> store = ResumeStore::Open(folder, Utils::ToNarrow(request.url, 65001), request.timing.secondsNow);
+  std::shared_ptr<ResumeStore> store = ResumeStore::Open(folder, Utils::ToNarrow(request.url, Platform::kCodePageUtf8), request.timing.secondsNow);
   if (SelectDownloadEngine(request.options.downloadType) != DownloadEngineKind::WinUrl) context.resume = store;
   return context;
 }

@@ -7,7 +7,6 @@
 #include "utils/log.h"
 #include "utils/text.h"
 
-using namespace InstallProtocol;
 
 namespace {
 
@@ -53,7 +52,7 @@ std::wstring CInstaller::BuildCommandLine() const {
 void CInstaller::Start() {
   commandLine_ = BuildCommandLine();
   worker_.reset();
-  worker_ = std::make_unique<Utils::Thread>(this, L"ABDEF", &CInstaller::RunThread);
+  worker_ = std::make_unique<Utils::Thread>(this, Utils::kWorkerThreadName, &CInstaller::RunThread);
   worker_->Resume();
 }
 

@@ -1,10 +1,9 @@
 #include "install/protocol_values.h"
+#include "platform/code_page.h"
 
 #include <cerrno>
 #include <cwchar>
 #include <cwctype>
-
-namespace InstallProtocol {
 
 std::vector<std::wstring> ProtocolLines(const std::wstring& text) {
   std::vector<std::wstring> lines;
@@ -53,7 +52,7 @@ bool LeadingInt(const std::wstring& text, int32_t& value, size_t* consumed) {
 }
 
 unsigned PackageCodePage(const std::wstring& trimmedValue) {
-  if (trimmedValue == L"UTF8") return 65001;
+  if (trimmedValue == L"UTF8") return Platform::kCodePageUtf8;
   if (trimmedValue == L"ACP") return 0;
   const wchar_t* start = trimmedValue.c_str();
   wchar_t* end = nullptr;
@@ -62,5 +61,3 @@ unsigned PackageCodePage(const std::wstring& trimmedValue) {
   if (end == start || errno == ERANGE || parsed < 0 || parsed > 65535) return 0;
   return static_cast<unsigned>(parsed);
 }
-
-}  // namespace InstallProtocol

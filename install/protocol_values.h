@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace InstallProtocol {
-
 constexpr size_t kMaxValueChars = 771;
 
 // The lines of `text` split at line feeds (which they lose, with a carriage
@@ -25,5 +23,3 @@ bool LeadingInt(const std::wstring& text, int32_t& value, size_t* consumed = nul
 // The installer's reading of an "Encode=" value: "UTF8" -> 65001, "ACP" -> 0,
 // else a decimal code page (0 when it is no number or beyond 65535).
 unsigned PackageCodePage(const std::wstring& trimmedValue);
-
-}  // namespace InstallProtocol

@@ -5,10 +5,10 @@
 #include "install/install_codes.h"
 #include "install/protocol_values.h"
 #include "platform/child_process.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "utils/text.h"
 
-using namespace InstallProtocol;
 
 CUninstaller::CUninstaller(StageCallback callback, std::wstring uninstallerPath, std::wstring oldFolder)
     : callback_(std::move(callback)), uninstaller_(std::move(uninstallerPath)), oldFolder_(std::move(oldFolder)) {}
@@ -97,7 +97,7 @@ int32_t CUninstaller::Parse(const std::wstring& text) {
         verdict = kVerdictFailure;
       }
     } else if (Utils::StartsWith(line, L"Encode=")) {
-      codePage_ = Utils::Trim(RestOfLine(line, L"Encode=")) == L"UTF8" ? 65001u : 0u;
+      codePage_ = Utils::Trim(RestOfLine(line, L"Encode=")) == L"UTF8" ? Platform::kCodePageUtf8 : 0u;
     }
   }
   return verdict;

@@ -215,7 +215,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   if (Settings().IsCheckNet) {
     networkCheck_.reset();  // waits for the previous check
     const Platform::WindowHandle window = GetHWND();
-    networkCheck_ = std::make_unique<Utils::Thread>(nullptr, L"ABDEF", [window, probe = networkProbe_](void*) {
+    networkCheck_ = std::make_unique<Utils::Thread>(nullptr, Utils::kWorkerThreadName, [window, probe = networkProbe_](void*) {
       Platform::PostMessage(window, WM_NETWORK_CHECKED, probe(), 0);
     });
     networkCheck_->Resume();

@@ -12,6 +12,9 @@
 
 namespace Utils {
 
+// The name the installer's worker threads carry.
+constexpr const wchar_t* kWorkerThreadName = L"ABDEF";
+
 class Thread {
  public:
   using Callable = std::function<void(void*)>;

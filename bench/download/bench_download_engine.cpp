@@ -13,6 +13,7 @@
 
 #include "download/downloader.h"
 #include "download/resume_store.h"
+#include "platform/code_page.h"
 #include "utils/text.h"
 
 namespace {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   DownloadContext context;
-  if (argc == 5) context.resume = ResumeStore::Open(Utils::ToWide(argv[4], 65001), argv[2]);
+  if (argc == 5) context.resume = ResumeStore::Open(Utils::ToWide(argv[4], Platform::kCodePageUtf8), argv[2]);
   curl_global_init(CURL_GLOBAL_ALL);
   std::mutex mutex;
   std::condition_variable done;
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         verdictValue = value;
         done.notify_all();
       },
-      Utils::ToWide(argv[2], 65001), Utils::ToWide(argv[3], 65001), DownloadTiming(), context);
+      Utils::ToWide(argv[2], Platform::kCodePageUtf8), Utils::ToWide(argv[3], Platform::kCodePageUtf8), DownloadTiming(), context);
   engine->Start();
   {
     std::unique_lock<std::mutex> lock(mutex);

@@ -56,7 +56,7 @@ TEST_F(CurlClientTest, RedirectedUrlIsLookedUpOnceAndTheFileReplacesAnOldTarget)
 TEST_F(CurlClientTest, LengthBelowOneMebibyteIsRefusedWithoutAPartFile) {
   server_.AddFile("/small", PatternBody(kMiB - 1));
   CurlClient client = MakeClient("/small");
-  EXPECT_EQ(client.Start(), CurlClient::kLengthUnknown);
+  EXPECT_EQ(client.Start(), kLengthUnknown);
   EXPECT_FALSE(FileThere(folder_.Path("pkg.exe.part")));
   EXPECT_EQ(server_.CountRequests("GET", "/small"), 0);
 }
@@ -87,7 +87,7 @@ TEST_F(CurlClientTest, HeadAnswering404ReportsTheStatusAndLeavesTheLengthUnknown
     reports.push_back(call);
   });
   CurlClient client = MakeClient("/gone");
-  EXPECT_EQ(client.Start(), CurlClient::kLengthUnknown);
+  EXPECT_EQ(client.Start(), kLengthUnknown);
   SetReportObserver(nullptr);
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports[0].name, L"下载失败原因");
@@ -101,10 +101,10 @@ TEST_F(CurlClientTest, FailedRenameOfTheFinishedPartIsReportedAsItsOwnCode) {
   server_.AddFile("/p", PatternBody(kMiB + 1));
   std::filesystem::create_directories(folder_.Path("pkg.exe/occupied"));
   CurlClient client = MakeClient("/p");
-  EXPECT_EQ(client.Start(), CurlClient::kRenameFailed);
+  EXPECT_EQ(client.Start(), kRenameFailed);
   EXPECT_EQ(ReadFileBytes(folder_.Path("pkg.exe.part")).size(), kMiB + 1);
   // The complete ".part" is not asked for again; only the rename is retried.
-  EXPECT_EQ(client.Start(), CurlClient::kRenameFailed);
+  EXPECT_EQ(client.Start(), kRenameFailed);
   EXPECT_EQ(server_.CountRequests("GET", "/p"), 1);
   std::filesystem::remove_all(folder_.Path("pkg.exe"));
   EXPECT_EQ(client.Start(), 0);

@@ -145,7 +145,7 @@ TEST_F(CurlDownloaderTest, PackageBelowOneMebibyteFailsWithTheLengthCode) {
   engine_->Start();
   ASSERT_TRUE(recorder_.WaitForVerdicts(1));
   EXPECT_EQ(recorder_.LastVerdict().code, DL_CODE_FAIL);
-  EXPECT_EQ(recorder_.LastVerdict().value, CurlClient::kLengthUnknown);
+  EXPECT_EQ(recorder_.LastVerdict().value, kLengthUnknown);
   EXPECT_FALSE(FileThere(folder_.Path("pkg.exe.part")));
 }
 
@@ -157,7 +157,7 @@ TEST_F(CurlDownloaderTest, UnrenamableFinishedPartFailsInsteadOfSucceeding) {
   engine_->Start();
   ASSERT_TRUE(recorder_.WaitForVerdicts(1));
   EXPECT_EQ(recorder_.CodesWithoutProgress(), (Codes{DL_CODE_START, DL_CODE_FAIL}));
-  EXPECT_EQ(recorder_.LastVerdict().value, CurlClient::kRenameFailed);
+  EXPECT_EQ(recorder_.LastVerdict().value, kRenameFailed);
 }
 
 TEST_F(CurlDownloaderTest, DestructionDuringAStalledTransferAbortsAndJoinsPromptly) {

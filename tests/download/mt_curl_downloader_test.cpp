@@ -261,7 +261,7 @@ TEST_F(MtCurlDownloaderTest, UnrenamableJoinedFileFailsInsteadOfSucceeding) {
   engine_->Start();
   ASSERT_TRUE(recorder_.WaitForVerdicts(2));
   EXPECT_EQ(recorder_.CodesWithoutProgress(), (Codes{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}));
-  EXPECT_EQ(recorder_.LastVerdict().value, CMTCurlDownloader::kJoinRenameFailed);
+  EXPECT_EQ(recorder_.LastVerdict().value, kRenameFailed);
   EXPECT_TRUE(NoPartFiles());
 }
 
@@ -273,7 +273,7 @@ TEST_F(MtCurlDownloaderTest, PartFileThatCannotBeOpenedFailsTheAttemptWithMinusT
   engine_->Start();
   ASSERT_TRUE(recorder_.WaitForVerdicts(2));
   EXPECT_EQ(recorder_.CodesWithoutProgress(), (Codes{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}));
-  EXPECT_EQ(recorder_.LastVerdict().value, CMTCurlDownloader::kPartUnopened);
+  EXPECT_EQ(recorder_.LastVerdict().value, kPartUnopened);
   EXPECT_EQ(server_.CountRequests("GET", "/pkg/" + Md5Hex(body) + "/pkg.exe"), 0);
 }
 
