@@ -58,11 +58,11 @@ void CWindowHostUI::Init(IHostWindowSide* side) {
   initialised_ = true;
 }
 
-bool CWindowHostUI::AttachDialog(CControlUI* root) {
+bool CWindowHostUI::AttachDialog(std::unique_ptr<CControlUI> root) {
   root_.reset();
   focus_ = hover_ = clicked_ = nullptr;
   if (!root) return false;
-  root_.reset(root);
+  root_ = std::move(root);
   root_->SetManager(this, nullptr, true);
   layoutNeeded_ = true;
   firstLayout_ = true;

@@ -67,7 +67,7 @@ class CWindowHostUI {
   bool HasWindow() const { return initialised_; }
 
   // Control tree.
-  bool AttachDialog(CControlUI* root);  // takes ownership, releasing any previous tree
+  bool AttachDialog(std::unique_ptr<CControlUI> root);  // releases any previous tree
   CControlUI* GetRoot() const { return root_.get(); }
   CControlUI* FindControl(const std::wstring& name) const;
   CControlUI* FindControl(SkinPoint point) const;
