@@ -16,8 +16,9 @@ class IContainerUI {
   virtual CControlUI* GetItemAt(int index) const = 0;
   virtual int GetItemIndex(CControlUI* control) const = 0;
   virtual int GetCount() const = 0;
-  // Takes ownership; a refused control (null, or an index out of range) is
-  // destroyed. Lookups hand out non-owning pointers.
+  // Takes ownership; a refused control (an index out of range) is
+  // destroyed, except one that already is a child, which stays as it was.
+  // Lookups hand out non-owning pointers.
   virtual bool Add(std::unique_ptr<CControlUI> control) = 0;
   virtual bool AddAt(std::unique_ptr<CControlUI> control, int index) = 0;
   virtual bool Remove(CControlUI* control) = 0;

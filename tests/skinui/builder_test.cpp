@@ -218,6 +218,32 @@ TEST_F(Builder, AWindowThatAsksForTooManyBuildsFailsAsAWhole) {
   CSkinResources::Reset();
 }
 
+// A control factory that builds another, unrelated tree while the window's build runs.
+class NestedBuildCallback : public ISkinBuilderCallback {
+ public:
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override {
+    if (name != L"Gadget") return nullptr;
+    CSkinBuilder other;
+    EXPECT_TRUE(other.Create(L"<Window><Label/></Window>", L"", nullptr, nullptr));
+    return std::make_unique<CLabelUI>();
+  }
+};
+
+TEST_F(Builder, ABuildStartedDuringAnotherDoesNotRefillItsBudget) {
+  SkinTest::TempDir dir;
+  SkinTest::WriteFile(dir.Path() / "row.xml", "<Window><Button/><Button/><Button/><Button/><Button/></Window>");
+  CSkinResources::Reset();
+  CSkinResources::SetResourceDirectory(dir.WidePath());
+  // 2 x 6000 units around the nested build: over the window's 10000.
+  NestedBuildCallback callback;
+  CSkinBuilder builder;
+  EXPECT_EQ(builder.Create(L"<Window><VerticalLayout><Include source=\"row.xml\" count=\"1000\"/><Gadget/>"
+                           L"<Include source=\"row.xml\" count=\"1000\"/></VerticalLayout></Window>",
+                           L"", &callback, &host_),
+            nullptr);
+  CSkinResources::Reset();
+}
+
 TEST_F(Builder, ElementFromAModuleResourceById) {
   static const char kMarkup[] = "<Window size=\"10,20\"><Label name=\"fromres\"/></Window>";
   Platform::RegisterModuleResource(L"xml", 4242, reinterpret_cast<const uint8_t*>(kMarkup), sizeof kMarkup - 1);
