@@ -2,7 +2,9 @@
 // window host, laid out and poked with input and a timer tick.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/code_page.h"
 #include "skinui/controls/sequence_controls.h"
@@ -23,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Init(nullptr);
   SkinUI::CSequenceControlsCallback callback;
   SkinUI::CSkinBuilder builder;
-  SkinUI::CControlUI* root = builder.Create(text, L"", &callback, &host);
+  std::unique_ptr<SkinUI::CControlUI> root = builder.Create(text, L"", &callback, &host);
   if (!root) return 0;
-  host.AttachDialog(root);
+  host.AttachDialog(std::move(root));
   host.SetClientSize(SkinUI::SkinSize{300, 200});
   host.LayoutIfNeeded();
   host.OnMouseMove(SkinUI::SkinPoint{10, 10});

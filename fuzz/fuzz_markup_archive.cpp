@@ -4,7 +4,9 @@
 // a window host, laid out and poked with input and a timer tick.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/stored_7z.h"
@@ -33,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Init(nullptr);
   SkinUI::CSequenceControlsCallback callback;
   SkinUI::CSkinBuilder builder;
-  SkinUI::CControlUI* root = builder.Create(L"a.xml", L"", &callback, &host);
+  std::unique_ptr<SkinUI::CControlUI> root = builder.Create(L"a.xml", L"", &callback, &host);
   if (root) {
-    host.AttachDialog(root);
+    host.AttachDialog(std::move(root));
     host.SetClientSize(SkinUI::SkinSize{300, 200});
     host.LayoutIfNeeded();
     host.OnMouseMove(SkinUI::SkinPoint{10, 10});

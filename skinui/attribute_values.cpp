@@ -1,5 +1,6 @@
 #include "skinui/attribute_values.h"
 
+#include <cwchar>
 #include <cwctype>
 
 namespace SkinUI {
@@ -95,7 +96,25 @@ std::vector<std::pair<std::wstring, std::wstring>> ParseAttributeList(const std:
   return pairs;
 }
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
+SkinRect ParseRectOrUniform(const std::wstring& text) {
+  if (text.find(L',') != std::wstring::npos) return ParseRect(text);
+  const int size = ParseInt(text);
+  return SkinRect{size, size, size, size};
+}
+
+void ParseFractions(const std::wstring& text, double (&out)[4]) {
+  size_t pos = 0;
+  for (double& fraction : out) {
+    const size_t comma = text.find(L',', pos);
+    const std::wstring part = text.substr(pos, comma == std::wstring::npos ? std::wstring::npos : comma - pos);
+    fraction = std::wcstod(part.c_str(), nullptr);
+    if (!(fraction >= -16.0 && fraction <= 16.0)) fraction = 0;  // NaN and absurd values
+    if (comma == std::wstring::npos) break;
+    pos = comma + 1;
+  }
+}
+
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (std::towlower(a[i]) != std::towlower(b[i])) return false;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,12 @@ inline bool ParseBool(const std::wstring& text) { return text == L"true"; }
 // The pairs of an attribute list, in order; parsing stops at the first
 // deviation from name="value" pairs separated by exactly one space.
 std::vector<std::pair<std::wstring, std::wstring>> ParseAttributeList(const std::wstring& list);
-// Case-insensitive comparison for ASCII names (element and window attributes).
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
+// Case-insensitive comparison for ASCII names (elements and attributes).
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+// "N" for the same N on all four sides, else "l,t,r,b".
+SkinRect ParseRectOrUniform(const std::wstring& text);
+// Up to four comma-separated decimal fractions into `out` (missing ones
+// stay as they were); NaN and magnitudes above 16 read as 0.
+void ParseFractions(const std::wstring& text, double (&out)[4]);
 
 }  // namespace SkinUI

@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxIncludeCount = 1000;  // repetitions of one Include
-int includeDepth = 0;  // UI thread only, like the rest of the builder
-// What is left of the window's budget (kMaxBuildsPerWindow); shared by the
-// nested builders of its includes, refilled by each outermost Create.
-int buildsLeft = 0;
-bool budgetExceeded = false;
 
 bool IsDeclaration(const std::wstring& name) {
   return EqualsNoCase(name, L"Image") || EqualsNoCase(name, L"Font") || EqualsNoCase(name, L"Default") ||
@@ -43,57 +38,70 @@ bool IsNumber(const std::wstring& text) {
   return true;
 }
 
-// Takes one unit of the window's budget; false once it is spent.
-bool SpendBuild() {
-  if (buildsLeft <= 0) budgetExceeded = true;
-  if (budgetExceeded) return false;
-  --buildsLeft;
-  return true;
-}
-
-struct IncludeGuard {
-  IncludeGuard() { ++includeDepth; }
-  ~IncludeGuard() { --includeDepth; }
-};
-
 }  // namespace
 
-CControlUI* CreateBuiltinControl(const std::wstring& name) {
-  if (EqualsNoCase(name, L"Control")) return new CControlUI();
-  if (EqualsNoCase(name, L"Label")) return new CLabelUI();
-  if (EqualsNoCase(name, L"Button")) return new CButtonUI();
-  if (EqualsNoCase(name, L"Option")) return new COptionUI();
-  if (EqualsNoCase(name, L"CheckBox")) return new CCheckBoxUI();
-  if (EqualsNoCase(name, L"Progress")) return new CProgressUI();
-  if (EqualsNoCase(name, L"Edit")) return new CEditUI();
-  if (EqualsNoCase(name, L"Container")) return new CContainerUI();
-  if (EqualsNoCase(name, L"VerticalLayout") || EqualsNoCase(name, L"VBox")) return new CVerticalLayoutUI();
-  if (EqualsNoCase(name, L"HorizontalLayout") || EqualsNoCase(name, L"HBox")) return new CHorizontalLayoutUI();
-  if (EqualsNoCase(name, L"TabLayout")) return new CTabLayoutUI();
+// What is left of one window's budget (kMaxBuildsPerWindow) and how deep
+// its includes nest.
+struct CSkinBuilder::BuildBudget {
+  int buildsLeft = kMaxBuildsPerWindow;
+  bool exceeded = false;
+  int includeDepth = 0;
+
+  // Takes one unit; false once the budget is spent.
+  bool Spend() {
+    if (buildsLeft <= 0) exceeded = true;
+    if (exceeded) return false;
+    --buildsLeft;
+    return true;
+  }
+};
+
+std::unique_ptr<CControlUI> CreateBuiltinControl(const std::wstring& name) {
+  if (EqualsNoCase(name, L"Control")) return std::make_unique<CControlUI>();
+  if (EqualsNoCase(name, L"Label")) return std::make_unique<CLabelUI>();
+  if (EqualsNoCase(name, L"Button")) return std::make_unique<CButtonUI>();
+  if (EqualsNoCase(name, L"Option")) return std::make_unique<COptionUI>();
+  if (EqualsNoCase(name, L"CheckBox")) return std::make_unique<CCheckBoxUI>();
+  if (EqualsNoCase(name, L"Progress")) return std::make_unique<CProgressUI>();
+  if (EqualsNoCase(name, L"Edit")) return std::make_unique<CEditUI>();
+  if (EqualsNoCase(name, L"Container")) return std::make_unique<CContainerUI>();
+  if (EqualsNoCase(name, L"VerticalLayout") || EqualsNoCase(name, L"VBox")) return std::make_unique<CVerticalLayoutUI>();
+  if (EqualsNoCase(name, L"HorizontalLayout") || EqualsNoCase(name, L"HBox")) {
+    return std::make_unique<CHorizontalLayoutUI>();
+  }
+  if (EqualsNoCase(name, L"TabLayout")) return std::make_unique<CTabLayoutUI>();
   return nullptr;
 }
 
-CControlUI* CSkinBuilder::Create(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
-                                 CWindowHostUI* host, CControlUI* parent) {
-  if (includeDepth > 0) return CreateInWindow(markup, type, callback, host, parent);
+std::unique_ptr<CControlUI> CSkinBuilder::Create(const std::wstring& markup, const std::wstring& type,
+                                                 ISkinBuilderCallback* callback, CWindowHostUI* host) {
+  return Build(markup, type, callback, host, nullptr).owned;
+}
+
+CControlUI* CSkinBuilder::CreateInto(const std::wstring& markup, const std::wstring& type,
+                                     ISkinBuilderCallback* callback, CWindowHostUI* host, CControlUI* parent) {
+  return Build(markup, type, callback, host, parent).first;
+}
+
+CSkinBuilder::Built CSkinBuilder::Build(const std::wstring& markup, const std::wstring& type,
+                                        ISkinBuilderCallback* callback, CWindowHostUI* host, CControlUI* parent) {
   // The outermost build: a fresh budget, and nothing of a build that spent it survives.
-  buildsLeft = kMaxBuildsPerWindow;
-  budgetExceeded = false;
+  BuildBudget budget;
   auto* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
   const int countBefore = container ? container->GetCount() : 0;
-  CControlUI* result = CreateInWindow(markup, type, callback, host, parent);
-  if (!budgetExceeded) return result;
-  if (!parent) delete result;
+  Built result = BuildInWindow(markup, type, callback, host, parent, budget);
+  if (!budget.exceeded) return result;
   while (container && container->GetCount() > countBefore) container->RemoveAt(container->GetCount() - 1);
-  return nullptr;
+  return Built{};
 }
 
-CControlUI* CSkinBuilder::CreateInWindow(const std::wstring& markup, const std::wstring& type,
-                                         ISkinBuilderCallback* callback, CWindowHostUI* host, CControlUI* parent) {
+CSkinBuilder::Built CSkinBuilder::BuildInWindow(const std::wstring& markup, const std::wstring& type,
+                                                ISkinBuilderCallback* callback, CWindowHostUI* host,
+                                                CControlUI* parent, BuildBudget& budget) {
   callback_ = callback;
-  if (!LoadMarkup(markup, type)) return nullptr;
+  if (!LoadMarkup(markup, type)) return Built{};
   const CSkinMarkupNode root = markup_.GetRoot();
-  if (!root.IsValid()) return nullptr;
+  if (!root.IsValid()) return Built{};
   if (host) {
     ProcessDeclarations(root, host);
     if (EqualsNoCase(root.GetName(), L"Window") && host->HasWindow()) {
@@ -102,9 +110,8 @@ CControlUI* CSkinBuilder::CreateInWindow(const std::wstring& markup, const std::
       }
     }
   }
-  return BuildLevel(root.GetChild(), parent, host);
+  return BuildLevel(root.GetChild(), parent, host, budget);
 }
-
 bool CSkinBuilder::LoadMarkup(const std::wstring& markup, const std::wstring& type) {
   if (!markup.empty() && markup[0] == L'<') return markup_.Load(markup);
   if (!type.empty()) {
@@ -154,48 +161,49 @@ void CSkinBuilder::ProcessDeclarations(const CSkinMarkupNode& root, CWindowHostU
   }
 }
 
-CControlUI* CSkinBuilder::CreateControl(const std::wstring& name) {
-  if (CControlUI* control = CreateBuiltinControl(name)) return control;
+std::unique_ptr<CControlUI> CSkinBuilder::CreateControl(const std::wstring& name) {
+  if (std::unique_ptr<CControlUI> control = CreateBuiltinControl(name)) return control;
   return callback_ ? callback_->CreateCustomControl(name) : nullptr;
 }
 
-CControlUI* CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host) {
-  CControlUI* result = nullptr;
-  for (CSkinMarkupNode node = first; node.IsValid() && !budgetExceeded; node = node.GetSibling()) {
+CSkinBuilder::Built CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host,
+                                             BuildBudget& budget) {
+  Built result;
+  for (CSkinMarkupNode node = first; node.IsValid() && !budget.exceeded; node = node.GetSibling()) {
     const std::wstring name = node.GetName();
     if (IsDeclaration(name)) continue;
 
     if (EqualsNoCase(name, L"Include")) {
       const std::wstring source = node.GetAttributeValue(L"source");
       const int count = std::min(kMaxIncludeCount, node.HasAttribute(L"count") ? ParseInt(node.GetAttributeValue(L"count")) : 1);
-      if (source.empty() || count <= 0 || includeDepth >= kMaxIncludeDepth) continue;
-      IncludeGuard guard;
+      if (source.empty() || count <= 0 || budget.includeDepth >= kMaxIncludeDepth) continue;
+      ++budget.includeDepth;
       for (int i = 0; i < count; ++i) {
-        if (!SpendBuild()) break;  // every load counts, even one that yields no control
+        if (!budget.Spend()) break;  // every load counts, even one that yields no control
         CSkinBuilder builder;
         const std::wstring type = IsNumber(source) ? type_ : std::wstring();
-        CControlUI* made = builder.Create(source, type, callback_, host, parent);
-        if (!parent) delete made;  // at the top level there is no container to keep it
+        // At the top level there is no container to keep what it built: it goes with `made`.
+        const Built made = builder.BuildInWindow(source, type, callback_, host, parent, budget);
         if (!builder.GetMarkup().IsValid()) break;  // a source that does not load will not load next time either
       }
+      --budget.includeDepth;
       continue;
     }
 
-    if (!SpendBuild()) break;
-    std::unique_ptr<CControlUI> control(CreateControl(name));
+    if (!budget.Spend()) break;
+    std::unique_ptr<CControlUI> control = CreateControl(name);
     if (!control) continue;  // unknown element: skipped with its subtree
 
-    if (node.HasChildren()) BuildLevel(node.GetChild(), control.get(), host);
+    if (node.HasChildren()) BuildLevel(node.GetChild(), control.get(), host, budget);
 
     CControlUI* built = control.get();
     if (parent) {
       if (node.GetAttributeValue(L"cover") == L"true") {
-        parent->SetCover(control.release());
+        parent->SetCover(std::move(control));
       } else {
         auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
-        if (!container) return nullptr;
-        if (!container->Add(built)) continue;  // refused: destroyed with `control`
-        control.release();
+        if (!container) return Built{};
+        if (!container->Add(std::move(control))) continue;  // refused: destroyed
       }
     }
 
@@ -206,9 +214,9 @@ CControlUI* CSkinBuilder::BuildLevel(const CSkinMarkupNode& first, CControlUI* p
     for (int i = 0; i < node.GetAttributeCount(); ++i) built->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
     if (host) built->SetManager(nullptr, parent, false);
 
-    if (!result) {
-      result = built;
-      control.release();  // the caller owns the first top-level control
+    if (!result.first) {
+      result.first = built;
+      result.owned = std::move(control);  // without a parent the caller owns the first top-level control
     }
     // Further top-level controls without a parent would have no owner: `control` frees them.
   }

@@ -10,6 +10,7 @@
 // further top-level controls are destroyed rather than leaked.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "skinui/skin_markup.h"
@@ -23,12 +24,12 @@ class ISkinBuilderCallback {
  public:
   virtual ~ISkinBuilderCallback() = default;
   // A new control for an element name the framework does not know, or null.
-  virtual CControlUI* CreateCustomControl(const std::wstring& name) = 0;
+  virtual std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) = 0;
 };
 
 // A control for one of the framework's element names (compared without
 // regard to case), or null.
-CControlUI* CreateBuiltinControl(const std::wstring& name);
+std::unique_ptr<CControlUI> CreateBuiltinControl(const std::wstring& name);
 
 // Elements built plus include files loaded, per window.
 constexpr int kMaxBuildsPerWindow = 10000;
@@ -37,21 +38,38 @@ class CSkinBuilder {
  public:
   // `markup`: text when it starts with "<"; with a `type`, a numeric id of a
   // module resource of that type holding UTF-8 markup; else a skin file name.
-  // Returns the first control built at the top level, or null.
-  CControlUI* Create(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
-                     CWindowHostUI* host, CControlUI* parent = nullptr);
+  // Returns the first control built at the top level (the caller owns it),
+  // or null.
+  std::unique_ptr<CControlUI> Create(const std::wstring& markup, const std::wstring& type,
+                                     ISkinBuilderCallback* callback, CWindowHostUI* host);
+  // The same, built into `parent`, which owns everything built; returns the
+  // first control built at the top level, or null.
+  CControlUI* CreateInto(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
+                         CWindowHostUI* host, CControlUI* parent);
 
   const CSkinMarkup& GetMarkup() const { return markup_; }
   const std::wstring& GetLastErrorMessage() const { return markup_.GetLastErrorMessage(); }
   const std::wstring& GetLastErrorLocation() const { return markup_.GetLastErrorLocation(); }
 
  private:
-  CControlUI* CreateInWindow(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
-                             CWindowHostUI* host, CControlUI* parent);
+  // One window's build (an outermost Create with all its includes): its
+  // budget and include nesting, shared by the nested builders of its
+  // includes and by nothing else.
+  struct BuildBudget;
+  // What one level built first; owned here only when no parent owns it.
+  struct Built {
+    CControlUI* first = nullptr;
+    std::unique_ptr<CControlUI> owned;
+  };
+
+  Built Build(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
+              CWindowHostUI* host, CControlUI* parent);
+  Built BuildInWindow(const std::wstring& markup, const std::wstring& type, ISkinBuilderCallback* callback,
+                      CWindowHostUI* host, CControlUI* parent, BuildBudget& budget);
   bool LoadMarkup(const std::wstring& markup, const std::wstring& type);
   void ProcessDeclarations(const CSkinMarkupNode& root, CWindowHostUI* host);
-  CControlUI* BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host);
-  CControlUI* CreateControl(const std::wstring& name);
+  Built BuildLevel(const CSkinMarkupNode& first, CControlUI* parent, CWindowHostUI* host, BuildBudget& budget);
+  std::unique_ptr<CControlUI> CreateControl(const std::wstring& name);
 
   CSkinMarkup markup_;
   std::wstring type_;

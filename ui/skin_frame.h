@@ -31,7 +31,9 @@ class CSkinFrame : public SkinWindowBase {
   // Centres the window, gives it its shadow and runs it modally.
   int RunModal();
   // The sequence controls of the skins ("SequenceLabel", "SequenceButton").
-  CControlUI* CreateCustomControl(const std::wstring& name) override { return sequences_.CreateCustomControl(name); }
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override {
+    return sequences_.CreateCustomControl(name);
+  }
 
  protected:
   std::wstring WindowClassName() const override { return skin_.className; }

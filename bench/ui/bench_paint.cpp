@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "skinui/controls/sequence_controls.h"
@@ -62,9 +64,9 @@ int main(int argc, char** argv) {
   host.Init(nullptr);
   SkinUI::CSequenceControlsCallback callback;
   SkinUI::CSkinBuilder builder;
-  SkinUI::CControlUI* root = builder.Create(L"mainWnd.xml", L"", &callback, &host);
+  std::unique_ptr<SkinUI::CControlUI> root = builder.Create(L"mainWnd.xml", L"", &callback, &host);
   if (!root) return 1;
-  host.AttachDialog(root);
+  host.AttachDialog(std::move(root));
   host.SetClientSize(SkinUI::SkinSize{600, 400});
   host.NeedUpdate();
 

@@ -116,26 +116,43 @@ uint32_t CButtonUI::CurrentTextColor() const {
   return GetDisabledTextColor();
 }
 
-void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"normalimage") normalImage_ = ParseImageString(value);
-  else if (name == L"hotimage") hotImage_ = ParseImageString(value);
-  else if (name == L"pushedimage") pushedImage_ = ParseImageString(value);
-  else if (name == L"focusedimage") focusedImage_ = ParseImageString(value);
-  else if (name == L"disabledimage") disabledImage_ = ParseImageString(value);
-  else if (name == L"foreimage") SetForeImage(value);
-  else if (name == L"hotforeimage") hotForeImage_ = ParseImageString(value);
-  else if (name == L"fivestatusimage") fiveStatusImage_ = ParseImageString(value);
-  else if (name == L"fadedelta") fadeDelta_ = std::clamp(ParseInt(value), 0, 255);
-  else if (name == L"hotbkcolor") hotBkColor_ = ParseColor(value);
-  else if (name == L"pushedbkcolor") pushedBkColor_ = ParseColor(value);
-  else if (name == L"disabledbkcolor") disabledBkColor_ = ParseColor(value);
-  else if (name == L"hottextcolor") hotTextColor_ = ParseColor(value);
-  else if (name == L"pushedtextcolor") pushedTextColor_ = ParseColor(value);
-  else if (name == L"focusedtextcolor") focusedTextColor_ = ParseColor(value);
-  else {
-    CLabelUI::SetAttribute(name, value);
-    return;
-  }
+const ControlAttributes& CButtonUI::AttributeTable() {
+  // Every attribute of the button's own repaints it.
+  static const ControlAttributeTable<CButtonUI> table(&CLabelUI::AttributeTable(), {
+      {L"normalimage", [](auto& c, auto& v) { c.SetStateImage(c.normalImage_, v); }},
+      {L"hotimage", [](auto& c, auto& v) { c.SetStateImage(c.hotImage_, v); }},
+      {L"pushedimage", [](auto& c, auto& v) { c.SetStateImage(c.pushedImage_, v); }},
+      {L"focusedimage", [](auto& c, auto& v) { c.SetStateImage(c.focusedImage_, v); }},
+      {L"disabledimage", [](auto& c, auto& v) { c.SetStateImage(c.disabledImage_, v); }},
+      {L"foreimage",
+       [](auto& c, auto& v) {
+         c.SetForeImage(v);
+         c.Invalidate();
+       }},
+      {L"hotforeimage", [](auto& c, auto& v) { c.SetStateImage(c.hotForeImage_, v); }},
+      {L"fivestatusimage", [](auto& c, auto& v) { c.SetStateImage(c.fiveStatusImage_, v); }},
+      {L"fadedelta",
+       [](auto& c, auto& v) {
+         c.fadeDelta_ = std::clamp(ParseInt(v), 0, 255);
+         c.Invalidate();
+       }},
+      {L"hotbkcolor", [](auto& c, auto& v) { c.SetStateColor(c.hotBkColor_, v); }},
+      {L"pushedbkcolor", [](auto& c, auto& v) { c.SetStateColor(c.pushedBkColor_, v); }},
+      {L"disabledbkcolor", [](auto& c, auto& v) { c.SetStateColor(c.disabledBkColor_, v); }},
+      {L"hottextcolor", [](auto& c, auto& v) { c.SetStateColor(c.hotTextColor_, v); }},
+      {L"pushedtextcolor", [](auto& c, auto& v) { c.SetStateColor(c.pushedTextColor_, v); }},
+      {L"focusedtextcolor", [](auto& c, auto& v) { c.SetStateColor(c.focusedTextColor_, v); }},
+  });
+  return table;
+}
+
+void CButtonUI::SetStateImage(ImageDrawSpec& image, const std::wstring& value) {
+  image = ParseImageString(value);
+  Invalidate();
+}
+
+void CButtonUI::SetStateColor(uint32_t& color, const std::wstring& value) {
+  color = ParseColor(value);
   Invalidate();
 }
 

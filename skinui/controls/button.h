@@ -26,7 +26,8 @@ class CButtonUI : public CLabelUI {
   void SetEnabled(bool enabled = true) override;
   void DoEvent(TEventUI& event) override;
   SkinSize EstimateSize(SkinSize available) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
 
   unsigned GetButtonState() const { return buttonState_; }
   const ImageDrawSpec& GetNormalImage() const { return normalImage_; }
@@ -64,6 +65,10 @@ class CButtonUI : public CLabelUI {
   unsigned buttonState_ = 0;
 
  private:
+  // Attribute setters: the new value, then a repaint.
+  void SetStateImage(ImageDrawSpec& image, const std::wstring& value);
+  void SetStateColor(uint32_t& color, const std::wstring& value);
+
   ImageDrawSpec normalImage_, hotImage_, pushedImage_, focusedImage_, disabledImage_;
   ImageDrawSpec hotForeImage_, pushedForeImage_, fiveStatusImage_;
   uint32_t hotBkColor_ = 0, pushedBkColor_ = 0, disabledBkColor_ = 0;

@@ -1,7 +1,6 @@
 #include "skinui/controls/control.h"
 
 #include <algorithm>
-#include <cwchar>
 
 #include "skinui/attribute_values.h"
 #include "skinui/window_host.h"
@@ -123,97 +122,59 @@ void CControlUI::SetForeImage(const std::wstring& image) {
   Invalidate();
 }
 
+const ControlAttributes& CControlUI::AttributeTable() {
+  static const ControlAttributeTable<CControlUI> table(nullptr, {
+      {L"pos",
+       [](auto& c, auto& v) {
+         const SkinRect pos = ParseRect(v);
+         c.fixedXY_ = SkinSize{pos.left, pos.top};
+         c.SetFixedWidth(pos.right - pos.left);
+         c.SetFixedHeight(pos.bottom - pos.top);
+       }},
+      {L"padding", [](auto& c, auto& v) { c.SetPadding(ParseRect(v)); }},
+      {L"bkcolor", [](auto& c, auto& v) { c.SetBkColor(ParseColor(v)); }},
+      {L"bkcolor1", [](auto& c, auto& v) { c.SetBkColor(ParseColor(v)); }},
+      {L"bkcolor2", [](auto& c, auto& v) { c.bkColor2_ = ParseColor(v); }},
+      {L"bkcolor3", [](auto& c, auto& v) { c.bkColor3_ = ParseColor(v); }},
+      {L"bordercolor", [](auto& c, auto& v) { c.borderColor_ = ParseColor(v); }},
+      {L"focusbordercolor", [](auto& c, auto& v) { c.focusBorderColor_ = ParseColor(v); }},
+      {L"colorhsl", [](auto& c, auto& v) { c.colorHsl_ = ParseBool(v); }},
+      {L"bordersize", [](auto& c, auto& v) { c.borderSize_ = ParseRectOrUniform(v); }},
+      {L"borderstyle", [](auto& c, auto& v) { c.borderStyle_ = ParseInt(v); }},
+      {L"borderround", [](auto& c, auto& v) { c.borderRound_ = ParseSize(v); }},
+      {L"bkimage", [](auto& c, auto& v) { c.SetBkImage(v); }},
+      {L"width", [](auto& c, auto& v) { c.SetFixedWidth(ParseInt(v)); }},
+      {L"height", [](auto& c, auto& v) { c.SetFixedHeight(ParseInt(v)); }},
+      {L"minwidth", [](auto& c, auto& v) { c.minSize_.cx = std::max(0, ParseInt(v)); }},
+      {L"minheight", [](auto& c, auto& v) { c.minSize_.cy = std::max(0, ParseInt(v)); }},
+      {L"maxwidth", [](auto& c, auto& v) { c.maxSize_.cx = std::max(0, ParseInt(v)); }},
+      {L"maxheight", [](auto& c, auto& v) { c.maxSize_.cy = std::max(0, ParseInt(v)); }},
+      {L"name", [](auto& c, auto& v) { c.SetName(v); }},
+      {L"text", [](auto& c, auto& v) { c.SetText(v); }},
+      {L"tooltip", [](auto& c, auto& v) { c.tooltip_ = v; }},
+      {L"userdata", [](auto& c, auto& v) { c.userData_ = v; }},
+      {L"tag", [](auto& c, auto& v) { c.tag_ = static_cast<uintptr_t>(ParseInt(v)); }},
+      {L"enabled", [](auto& c, auto& v) { c.SetEnabled(ParseBool(v)); }},
+      {L"mouse", [](auto& c, auto& v) { c.mouseEnabled_ = ParseBool(v); }},
+      {L"keyboard", [](auto& c, auto& v) { c.keyboardEnabled_ = ParseBool(v); }},
+      {L"visible", [](auto& c, auto& v) { c.SetVisible(ParseBool(v)); }},
+      {L"float",
+       [](auto& c, auto& v) {
+         // "true"/"false", or four fractions of the parent's size: left, top, right, bottom.
+         c.floatRelative_ = v.find(L',') != std::wstring::npos;
+         if (c.floatRelative_) ParseFractions(v, c.floatFractions_);
+         c.float_ = c.floatRelative_ || ParseBool(v);
+         c.NeedParentUpdate();
+       }},
+      {L"shortcut", [](auto& c, auto& v) { c.shortcut_ = v.empty() ? 0 : v[0]; }},
+      {L"menu", [](auto& c, auto& v) { c.menuUsed_ = ParseBool(v); }},
+      {L"virtualwnd", [](auto& c, auto& v) { c.virtualWnd_ = v; }},
+  });
+  return table;
+}
+
 void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"pos") {
-    const SkinRect pos = ParseRect(value);
-    fixedXY_ = SkinSize{pos.left, pos.top};
-    SetFixedWidth(pos.right - pos.left);
-    SetFixedHeight(pos.bottom - pos.top);
-  } else if (name == L"padding") {
-    SetPadding(ParseRect(value));
-  } else if (name == L"bkcolor" || name == L"bkcolor1") {
-    SetBkColor(ParseColor(value));
-  } else if (name == L"bkcolor2") {
-    bkColor2_ = ParseColor(value);
-  } else if (name == L"bkcolor3") {
-    bkColor3_ = ParseColor(value);
-  } else if (name == L"bordercolor") {
-    borderColor_ = ParseColor(value);
-  } else if (name == L"focusbordercolor") {
-    focusBorderColor_ = ParseColor(value);
-  } else if (name == L"colorhsl") {
-    colorHsl_ = ParseBool(value);
-  } else if (name == L"bordersize") {
-    if (value.find(L',') == std::wstring::npos) {
-      const int size = ParseInt(value);
-      borderSize_ = SkinRect{size, size, size, size};
-    } else {
-      borderSize_ = ParseRect(value);
-    }
-  } else if (name == L"borderstyle") {
-    borderStyle_ = ParseInt(value);
-  } else if (name == L"borderround") {
-    borderRound_ = ParseSize(value);
-  } else if (name == L"bkimage") {
-    SetBkImage(value);
-  } else if (name == L"width") {
-    SetFixedWidth(ParseInt(value));
-  } else if (name == L"height") {
-    SetFixedHeight(ParseInt(value));
-  } else if (name == L"minwidth") {
-    minSize_.cx = std::max(0, ParseInt(value));
-  } else if (name == L"minheight") {
-    minSize_.cy = std::max(0, ParseInt(value));
-  } else if (name == L"maxwidth") {
-    maxSize_.cx = std::max(0, ParseInt(value));
-  } else if (name == L"maxheight") {
-    maxSize_.cy = std::max(0, ParseInt(value));
-  } else if (name == L"name") {
-    SetName(value);
-  } else if (name == L"text") {
-    SetText(value);
-  } else if (name == L"tooltip") {
-    tooltip_ = value;
-  } else if (name == L"userdata") {
-    userData_ = value;
-  } else if (name == L"tag") {
-    tag_ = static_cast<uintptr_t>(ParseInt(value));
-  } else if (name == L"enabled") {
-    SetEnabled(ParseBool(value));
-  } else if (name == L"mouse") {
-    mouseEnabled_ = ParseBool(value);
-  } else if (name == L"keyboard") {
-    keyboardEnabled_ = ParseBool(value);
-  } else if (name == L"visible") {
-    SetVisible(ParseBool(value));
-  } else if (name == L"float") {
-    if (value.find(L',') == std::wstring::npos) {
-      float_ = ParseBool(value);
-      floatRelative_ = false;
-    } else {
-      // Four fractions of the parent's size: left, top, right, bottom.
-      size_t pos = 0;
-      for (double& fraction : floatFractions_) {
-        const size_t comma = value.find(L',', pos);
-        const std::wstring part = value.substr(pos, comma == std::wstring::npos ? std::wstring::npos : comma - pos);
-        fraction = std::wcstod(part.c_str(), nullptr);
-        if (!(fraction >= -16.0 && fraction <= 16.0)) fraction = 0;  // NaN and absurd values
-        if (comma == std::wstring::npos) break;
-        pos = comma + 1;
-      }
-      float_ = true;
-      floatRelative_ = true;
-    }
-    NeedParentUpdate();
-  } else if (name == L"shortcut") {
-    shortcut_ = value.empty() ? 0 : value[0];
-  } else if (name == L"menu") {
-    menuUsed_ = ParseBool(value);
-  } else if (name == L"virtualwnd") {
-    virtualWnd_ = value;
-  } else {
-    AddCustomAttribute(name, value);
-  }
+  if (!GetAttributeTable().Apply(*this, name, value)) AddCustomAttribute(name, value);
 }
 
 void CControlUI::ApplyAttributeList(const std::wstring& list) {
@@ -222,7 +183,7 @@ void CControlUI::ApplyAttributeList(const std::wstring& list) {
 
 const std::wstring* CControlUI::GetCustomAttribute(const std::wstring& name) const {
   for (const auto& attribute : customAttributes_) {
-    if (attribute.first == name) return &attribute.second;
+    if (EqualsNoCase(attribute.first, name)) return &attribute.second;
   }
   return nullptr;
 }
@@ -249,8 +210,8 @@ CControlUI* CControlUI::FindControl(const FindPredicate& match, SkinPoint point,
 
 void CControlUI::ForEach(const std::function<void(CControlUI*, int)>& visit, int depth) { visit(this, depth); }
 
-void CControlUI::SetCover(CControlUI* cover) {
-  cover_.reset(cover);
+void CControlUI::SetCover(std::unique_ptr<CControlUI> cover) {
+  cover_ = std::move(cover);
   if (cover_) {
     cover_->SetManager(host_, this, false);
     cover_->SetPos(rect_, false);

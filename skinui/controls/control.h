@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "skinui/attribute_table.h"
 #include "skinui/geometry.h"
 #include "skinui/image_string.h"
 #include "skinui/notify.h"
@@ -117,9 +118,14 @@ class CControlUI {
   int GetBorderStyle() const { return borderStyle_; }
   bool IsColorHSL() const { return colorHsl_; }
 
-  // Attributes: known names set properties (exact, case-sensitive); the
-  // rest are kept as custom attributes, the first value winning.
-  virtual void SetAttribute(const std::wstring& name, const std::wstring& value);
+  // Attributes: names in the class's attribute table (attribute_table.h,
+  // names without regard to case) set properties; the rest are kept as
+  // custom attributes, the first value winning.
+  void SetAttribute(const std::wstring& name, const std::wstring& value);
+  // The attributes this class adds to its base's, and the table of the
+  // object's own class (overridden by every class with a table).
+  static const ControlAttributes& AttributeTable();
+  virtual const ControlAttributes& GetAttributeTable() const { return AttributeTable(); }
   void ApplyAttributeList(const std::wstring& list);
   // Null when no such custom attribute.
   const std::wstring* GetCustomAttribute(const std::wstring& name) const;
@@ -134,7 +140,7 @@ class CControlUI {
   // Visits this control and its whole subtree in tree order.
   virtual void ForEach(const std::function<void(CControlUI*, int depth)>& visit, int depth = 0);
   // An optional control laid over this one with the same rectangle.
-  void SetCover(CControlUI* cover);
+  void SetCover(std::unique_ptr<CControlUI> cover);
   CControlUI* GetCover() const { return cover_.get(); }
 
   // Events and notifications.

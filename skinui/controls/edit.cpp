@@ -191,23 +191,27 @@ void CEditUI::DoEvent(TEventUI& event) {
   CLabelUI::DoEvent(event);
 }
 
-void CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"readonly") readOnly_ = ParseBool(value);
-  else if (name == L"numberonly") {
-    numberOnly_ = ParseBool(value);
-    buffer_.SetLimits(maxChar_, numberOnly_);
-  } else if (name == L"password") password_ = ParseBool(value);
-  else if (name == L"autoselall") autoSelectAll_ = ParseBool(value);
-  else if (name == L"maxchar") SetMaxChar(ParseInt(value));
-  else if (name == L"normalimage") normalImage_ = ParseImageString(value);
-  else if (name == L"hotimage") hotImage_ = ParseImageString(value);
-  else if (name == L"focusedimage") focusedImage_ = ParseImageString(value);
-  else if (name == L"disabledimage") disabledImage_ = ParseImageString(value);
-  else if (name == L"nativebkcolor") nativeBkColor_ = ParseColor(value);
-  else if (name == L"nativetextcolor") nativeTextColor_ = ParseColor(value);
-  else if (name == L"tipvaluecolor") tipValueColor_ = ParseColor(value);
-  else if (name == L"tipvalue") tipValue_ = value;
-  else CLabelUI::SetAttribute(name, value);
+const ControlAttributes& CEditUI::AttributeTable() {
+  static const ControlAttributeTable<CEditUI> table(&CLabelUI::AttributeTable(), {
+      {L"readonly", [](auto& c, auto& v) { c.readOnly_ = ParseBool(v); }},
+      {L"numberonly",
+       [](auto& c, auto& v) {
+         c.numberOnly_ = ParseBool(v);
+         c.buffer_.SetLimits(c.maxChar_, c.numberOnly_);
+       }},
+      {L"password", [](auto& c, auto& v) { c.password_ = ParseBool(v); }},
+      {L"autoselall", [](auto& c, auto& v) { c.autoSelectAll_ = ParseBool(v); }},
+      {L"maxchar", [](auto& c, auto& v) { c.SetMaxChar(ParseInt(v)); }},
+      {L"normalimage", [](auto& c, auto& v) { c.normalImage_ = ParseImageString(v); }},
+      {L"hotimage", [](auto& c, auto& v) { c.hotImage_ = ParseImageString(v); }},
+      {L"focusedimage", [](auto& c, auto& v) { c.focusedImage_ = ParseImageString(v); }},
+      {L"disabledimage", [](auto& c, auto& v) { c.disabledImage_ = ParseImageString(v); }},
+      {L"nativebkcolor", [](auto& c, auto& v) { c.nativeBkColor_ = ParseColor(v); }},
+      {L"nativetextcolor", [](auto& c, auto& v) { c.nativeTextColor_ = ParseColor(v); }},
+      {L"tipvaluecolor", [](auto& c, auto& v) { c.tipValueColor_ = ParseColor(v); }},
+      {L"tipvalue", [](auto& c, auto& v) { c.tipValue_ = v; }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

@@ -52,7 +52,8 @@ class CEditUI : public CLabelUI {
   void PaintText(CPainter& painter) override;
 
   void DoEvent(TEventUI& event) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
 
  private:
   void BeginEdit();

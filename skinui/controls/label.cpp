@@ -71,37 +71,40 @@ SkinSize CLabelUI::EstimateSize(SkinSize available) {
   return size;
 }
 
-void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"align") {
-    unsigned style = textStyle_;
-    if (value.find(L"left") != std::wstring::npos) style = (style & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
-    if (value.find(L"center") != std::wstring::npos) style = (style & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
-    if (value.find(L"right") != std::wstring::npos) style = (style & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
-    SetTextStyle(style);
-  } else if (name == L"valign") {
-    unsigned style = textStyle_;
-    if (value.find(L"top") != std::wstring::npos) style = (style & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
-    if (value.find(L"vcenter") != std::wstring::npos) style = (style & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
-    if (value.find(L"bottom") != std::wstring::npos) style = (style & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
-    SetTextStyle(style);
-  } else if (name == L"endellipsis") {
-    SetTextStyle(ParseBool(value) ? (textStyle_ | DT_END_ELLIPSIS) : (textStyle_ & ~DT_END_ELLIPSIS));
-  } else if (name == L"font") {
-    SetFont(ParseInt(value));
-  } else if (name == L"textcolor") {
-    SetTextColor(ParseColor(value));
-  } else if (name == L"disabledtextcolor") {
-    disabledTextColor_ = ParseColor(value);
-  } else if (name == L"textpadding") {
-    SetTextPadding(ParseRect(value));
-  } else if (name == L"multiline") {
-    SetTextStyle(ParseBool(value) ? ((textStyle_ & ~DT_SINGLELINE) | DT_WORDBREAK)
-                                  : ((textStyle_ & ~DT_WORDBREAK) | DT_SINGLELINE));
-  } else if (name == L"showhtml") {
-    showHtml_ = ParseBool(value);
-  } else {
-    CControlUI::SetAttribute(name, value);
-  }
+const ControlAttributes& CLabelUI::AttributeTable() {
+  static const ControlAttributeTable<CLabelUI> table(&CControlUI::AttributeTable(), {
+      {L"align",
+       [](auto& c, auto& v) {
+         unsigned style = c.textStyle_;
+         if (v.find(L"left") != std::wstring::npos) style = (style & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+         if (v.find(L"center") != std::wstring::npos) style = (style & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
+         if (v.find(L"right") != std::wstring::npos) style = (style & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
+         c.SetTextStyle(style);
+       }},
+      {L"valign",
+       [](auto& c, auto& v) {
+         unsigned style = c.textStyle_;
+         if (v.find(L"top") != std::wstring::npos) style = (style & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
+         if (v.find(L"vcenter") != std::wstring::npos) style = (style & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
+         if (v.find(L"bottom") != std::wstring::npos) style = (style & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
+         c.SetTextStyle(style);
+       }},
+      {L"endellipsis",
+       [](auto& c, auto& v) {
+         c.SetTextStyle(ParseBool(v) ? (c.textStyle_ | DT_END_ELLIPSIS) : (c.textStyle_ & ~DT_END_ELLIPSIS));
+       }},
+      {L"font", [](auto& c, auto& v) { c.SetFont(ParseInt(v)); }},
+      {L"textcolor", [](auto& c, auto& v) { c.SetTextColor(ParseColor(v)); }},
+      {L"disabledtextcolor", [](auto& c, auto& v) { c.disabledTextColor_ = ParseColor(v); }},
+      {L"textpadding", [](auto& c, auto& v) { c.SetTextPadding(ParseRect(v)); }},
+      {L"multiline",
+       [](auto& c, auto& v) {
+         c.SetTextStyle(ParseBool(v) ? ((c.textStyle_ & ~DT_SINGLELINE) | DT_WORDBREAK)
+                                     : ((c.textStyle_ & ~DT_WORDBREAK) | DT_SINGLELINE));
+       }},
+      {L"showhtml", [](auto& c, auto& v) { c.showHtml_ = ParseBool(v); }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

@@ -25,7 +25,8 @@ class CLabelUI : public CControlUI {
   bool IsShowHtml() const { return showHtml_; }
 
   SkinSize EstimateSize(SkinSize available) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   void PaintText(CPainter& painter) override;
 
  protected:

@@ -65,15 +65,18 @@ void COptionUI::SetEnabled(bool enabled) {
   }
 }
 
-void COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"group") SetGroup(value);
-  else if (name == L"selected") Selected(ParseBool(value));
-  else if (name == L"selectedimage") selectedImage_ = ParseImageString(value);
-  else if (name == L"selectedhotimage") selectedHotImage_ = ParseImageString(value);
-  else if (name == L"foreimage") selectedForeImage_ = ParseImageString(value);
-  else if (name == L"selectedbkcolor") selectedBkColor_ = ParseColor(value);
-  else if (name == L"selectedtextcolor") selectedTextColor_ = ParseColor(value);
-  else CButtonUI::SetAttribute(name, value);
+const ControlAttributes& COptionUI::AttributeTable() {
+  static const ControlAttributeTable<COptionUI> table(&CButtonUI::AttributeTable(), {
+      {L"group", [](auto& c, auto& v) { c.SetGroup(v); }},
+      {L"selected", [](auto& c, auto& v) { c.Selected(ParseBool(v)); }},
+      {L"selectedimage", [](auto& c, auto& v) { c.selectedImage_ = ParseImageString(v); }},
+      {L"selectedhotimage", [](auto& c, auto& v) { c.selectedHotImage_ = ParseImageString(v); }},
+      // An option's fore image is the one it shows while selected.
+      {L"foreimage", [](auto& c, auto& v) { c.selectedForeImage_ = ParseImageString(v); }},
+      {L"selectedbkcolor", [](auto& c, auto& v) { c.selectedBkColor_ = ParseColor(v); }},
+      {L"selectedtextcolor", [](auto& c, auto& v) { c.selectedTextColor_ = ParseColor(v); }},
+  });
+  return table;
 }
 
 void* CCheckBoxUI::GetInterface(const std::wstring& name) {

@@ -29,7 +29,8 @@ class COptionUI : public CButtonUI {
   uint32_t GetSelectedBkColor() const { return selectedBkColor_; }
   uint32_t GetSelectedTextColor() const { return selectedTextColor_; }
 
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   void PaintStatusImage(CPainter& painter) override;
   void PaintText(CPainter& painter) override;
 

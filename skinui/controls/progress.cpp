@@ -47,13 +47,15 @@ SkinRect CProgressUI::ForegroundRect() const {
   return rect;
 }
 
-void CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"foreimage") SetForeImage(value);
-  else if (name == L"hor") horizontal_ = ParseBool(value);
-  else if (name == L"min") SetMinValue(ParseInt(value));
-  else if (name == L"max") SetMaxValue(ParseInt(value));
-  else if (name == L"value") SetValue(ParseInt(value));
-  else CLabelUI::SetAttribute(name, value);
+const ControlAttributes& CProgressUI::AttributeTable() {
+  static const ControlAttributeTable<CProgressUI> table(&CLabelUI::AttributeTable(), {
+      {L"foreimage", [](auto& c, auto& v) { c.SetForeImage(v); }},
+      {L"hor", [](auto& c, auto& v) { c.horizontal_ = ParseBool(v); }},
+      {L"min", [](auto& c, auto& v) { c.SetMinValue(ParseInt(v)); }},
+      {L"max", [](auto& c, auto& v) { c.SetMaxValue(ParseInt(v)); }},
+      {L"value", [](auto& c, auto& v) { c.SetValue(ParseInt(v)); }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

@@ -23,7 +23,8 @@ class CProgressUI : public CLabelUI {
   // Where the foreground image goes, in window coordinates.
   SkinRect ForegroundRect() const;
 
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   // The foreground image fitted into ForegroundRect().
   void PaintStatusImage(CPainter& painter) override;
   void PaintForeImage(CPainter& /*painter*/) override {}

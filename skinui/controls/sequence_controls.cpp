@@ -5,18 +5,6 @@
 
 namespace SkinUI {
 
-bool SetSequenceAttribute(FrameSequence& sequence, const std::wstring& name, const std::wstring& value) {
-  // These flags are false only for exactly "false" (unlike the framework's booleans).
-  if (name == L"sequencebkimage") sequence.pattern = value;
-  else if (EqualsNoCase(name, L"sequencecount")) sequence.count = ParseInt(value);
-  else if (EqualsNoCase(name, L"sequencespan")) sequence.intervalMs = ParseInt(value);
-  else if (EqualsNoCase(name, L"sequenceloop")) sequence.loop = value != L"false";
-  else if (EqualsNoCase(name, L"autostart")) sequence.autoStart = value != L"false";
-  else if (EqualsNoCase(name, L"sequenceround")) sequence.backAndForth = value != L"false";
-  else return false;
-  return true;
-}
-
 void StartSequenceTimer(CControlUI& control, const FrameSequence& sequence) {
   const unsigned interval = sequence.intervalMs > 0 ? static_cast<unsigned>(sequence.intervalMs) : 0u;
   if (control.GetManager()) control.GetManager()->SetTimer(&control, kSequenceTimerId, interval);
@@ -76,9 +64,9 @@ SkinRect CSequenceButtonUI::TextRect() const {
                   rect_.right - pushedTextOffset_.right, rect_.bottom - pushedTextOffset_.bottom};
 }
 
-CControlUI* CSequenceControlsCallback::CreateCustomControl(const std::wstring& name) {
-  if (EqualsNoCase(name, L"SequenceButton")) return new CSequenceButtonUI();
-  if (EqualsNoCase(name, L"SequenceLabel")) return new CSequenceLabelUI();
+std::unique_ptr<CControlUI> CSequenceControlsCallback::CreateCustomControl(const std::wstring& name) {
+  if (EqualsNoCase(name, L"SequenceButton")) return std::make_unique<CSequenceButtonUI>();
+  if (EqualsNoCase(name, L"SequenceLabel")) return std::make_unique<CSequenceLabelUI>();
   return nullptr;
 }
 

@@ -10,8 +10,6 @@
 
 namespace SkinUI {
 
-// The sequence attributes; false for names that belong to the base control.
-bool SetSequenceAttribute(FrameSequence& sequence, const std::wstring& name, const std::wstring& value);
 // One timer tick: the next frame becomes `control`'s background image.
 void StepSequenceFrame(CControlUI& control, FrameSequence& sequence);
 void StartSequenceTimer(CControlUI& control, const FrameSequence& sequence);
@@ -45,9 +43,20 @@ class CSequenceAnimatedUI : public Base {
     Base::DoEvent(event);
     if (event.Type == UIEVENT_TIMER && event.wParam == kSequenceTimerId) StepSequenceFrame(*this, sequence_);
   }
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override {
-    if (!SetSequenceAttribute(sequence_, name, value)) Base::SetAttribute(name, value);
+  // The sequence attributes over those of the base control. The flags are
+  // false only for exactly "false" (unlike the framework's booleans).
+  static const ControlAttributes& AttributeTable() {
+    static const ControlAttributeTable<CSequenceAnimatedUI> table(&Base::AttributeTable(), {
+        {L"sequencebkimage", [](auto& c, auto& v) { c.sequence_.pattern = v; }},
+        {L"sequencecount", [](auto& c, auto& v) { c.sequence_.count = ParseInt(v); }},
+        {L"sequencespan", [](auto& c, auto& v) { c.sequence_.intervalMs = ParseInt(v); }},
+        {L"sequenceloop", [](auto& c, auto& v) { c.sequence_.loop = v != L"false"; }},
+        {L"autostart", [](auto& c, auto& v) { c.sequence_.autoStart = v != L"false"; }},
+        {L"sequenceround", [](auto& c, auto& v) { c.sequence_.backAndForth = v != L"false"; }},
+    });
+    return table;
   }
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
 
  protected:
   FrameSequence sequence_;
@@ -86,7 +95,7 @@ class CSequenceButtonUI : public CSequenceAnimatedUI<CButtonUI> {
 // The builder callback of windows that use the sequence controls.
 class CSequenceControlsCallback : public ISkinBuilderCallback {
  public:
-  CControlUI* CreateCustomControl(const std::wstring& name) override;
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override;
 };
 
 }  // namespace SkinUI

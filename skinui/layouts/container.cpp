@@ -30,15 +30,20 @@ int CContainerUI::GetItemIndex(CControlUI* control) const {
   return -1;
 }
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CContainerUI::Add(std::unique_ptr<CControlUI> control) { return AddAt(std::move(control), GetCount()); }
 
-bool CContainerUI::AddAt(CControlUI* control, int index) {
-  if (!control || index < 0 || index > GetCount() || GetItemIndex(control) >= 0) return false;
+bool CContainerUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
+  if (!control || index < 0 || index > GetCount()) return false;
+  // A child handed in again is owned twice: keep the one owner there is.
+  if (GetItemIndex(control.get()) >= 0) {
+    (void)control.release();
+    return false;
+  }
   // Added to a live tree, the child is initialised like the rest of it.
   control->SetManager(host_, this, host_ != nullptr);
   if (IsVisible()) NeedUpdate();
   else control->SetInternVisible(false);
-  items_.insert(items_.begin() + index, std::unique_ptr<CControlUI>(control));
+  items_.insert(items_.begin() + index, std::move(control));
   return true;
 }
 
@@ -119,34 +124,40 @@ void CContainerUI::SetPos(const SkinRect& rect, bool needInvalidate) {
   }
 }
 
-void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"inset") {
-    inset_ = ParseRect(value);
-    NeedUpdate();
-  } else if (name == L"childpadding") {
-    childPadding_ = ParseInt(value);
-    NeedUpdate();
-  } else if (name == L"childalign") {
-    if (value.find(L"left") != std::wstring::npos) childAlign_ = DT_LEFT;
-    if (value.find(L"center") != std::wstring::npos) childAlign_ = DT_CENTER;
-    if (value.find(L"right") != std::wstring::npos) childAlign_ = DT_RIGHT;
-    NeedUpdate();
-  } else if (name == L"childvalign") {
-    if (value.find(L"top") != std::wstring::npos) childVAlign_ = DT_TOP;
-    if (value.find(L"vcenter") != std::wstring::npos) childVAlign_ = DT_VCENTER;
-    if (value.find(L"bottom") != std::wstring::npos) childVAlign_ = DT_BOTTOM;
-    NeedUpdate();
-  } else if (name == L"mousechild") {
-    mouseChild_ = ParseBool(value);
-  } else if (name == L"vscrollbar") {
-    vscrollbar_ = ParseBool(value);
-  } else if (name == L"hscrollbar") {
-    hscrollbar_ = ParseBool(value);
-  } else if (name == L"vscrollbarstyle" || name == L"hscrollbarstyle") {
-    AddCustomAttribute(name, value);  // no scroll bars in this framework build
-  } else {
-    CControlUI::SetAttribute(name, value);
-  }
+const ControlAttributes& CContainerUI::AttributeTable() {
+  static const ControlAttributeTable<CContainerUI> table(&CControlUI::AttributeTable(), {
+      {L"inset",
+       [](auto& c, auto& v) {
+         c.inset_ = ParseRect(v);
+         c.NeedUpdate();
+       }},
+      {L"childpadding",
+       [](auto& c, auto& v) {
+         c.childPadding_ = ParseInt(v);
+         c.NeedUpdate();
+       }},
+      {L"childalign",
+       [](auto& c, auto& v) {
+         if (v.find(L"left") != std::wstring::npos) c.childAlign_ = DT_LEFT;
+         if (v.find(L"center") != std::wstring::npos) c.childAlign_ = DT_CENTER;
+         if (v.find(L"right") != std::wstring::npos) c.childAlign_ = DT_RIGHT;
+         c.NeedUpdate();
+       }},
+      {L"childvalign",
+       [](auto& c, auto& v) {
+         if (v.find(L"top") != std::wstring::npos) c.childVAlign_ = DT_TOP;
+         if (v.find(L"vcenter") != std::wstring::npos) c.childVAlign_ = DT_VCENTER;
+         if (v.find(L"bottom") != std::wstring::npos) c.childVAlign_ = DT_BOTTOM;
+         c.NeedUpdate();
+       }},
+      {L"mousechild", [](auto& c, auto& v) { c.mouseChild_ = ParseBool(v); }},
+      {L"vscrollbar", [](auto& c, auto& v) { c.vscrollbar_ = ParseBool(v); }},
+      {L"hscrollbar", [](auto& c, auto& v) { c.hscrollbar_ = ParseBool(v); }},
+      // No scroll bars in this framework build: their styles stay custom attributes.
+      {L"vscrollbarstyle", [](auto& c, auto& v) { c.AddCustomAttribute(L"vscrollbarstyle", v); }},
+      {L"hscrollbarstyle", [](auto& c, auto& v) { c.AddCustomAttribute(L"hscrollbarstyle", v); }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

@@ -16,9 +16,11 @@ class IContainerUI {
   virtual CControlUI* GetItemAt(int index) const = 0;
   virtual int GetItemIndex(CControlUI* control) const = 0;
   virtual int GetCount() const = 0;
-  // Takes ownership on success; on failure the caller still owns `control`.
-  virtual bool Add(CControlUI* control) = 0;
-  virtual bool AddAt(CControlUI* control, int index) = 0;
+  // Takes ownership; a refused control (an index out of range) is
+  // destroyed, except one that already is a child, which stays as it was.
+  // Lookups hand out non-owning pointers.
+  virtual bool Add(std::unique_ptr<CControlUI> control) = 0;
+  virtual bool AddAt(std::unique_ptr<CControlUI> control, int index) = 0;
   virtual bool Remove(CControlUI* control) = 0;
   virtual bool RemoveAt(int index) = 0;
   virtual void RemoveAll() = 0;
@@ -33,8 +35,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   CControlUI* GetItemAt(int index) const override;
   int GetItemIndex(CControlUI* control) const override;
   int GetCount() const override { return static_cast<int>(items_.size()); }
-  bool Add(CControlUI* control) override;
-  bool AddAt(CControlUI* control, int index) override;
+  bool Add(std::unique_ptr<CControlUI> control) override;
+  bool AddAt(std::unique_ptr<CControlUI> control, int index) override;
   bool Remove(CControlUI* control) override;
   bool RemoveAt(int index) override;
   void RemoveAll() override;
@@ -55,7 +57,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   CControlUI* FindControl(const FindPredicate& match, SkinPoint point, unsigned flags) override;
   void ForEach(const std::function<void(CControlUI*, int depth)>& visit, int depth = 0) override;
   void SetPos(const SkinRect& rect, bool needInvalidate = true) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   // Itself, then its visible children that meet `area`, clipped to the inner rectangle.
   void DoPaint(CPainter& painter, const SkinRect& area) override;
 

@@ -10,7 +10,8 @@ class CHorizontalLayoutUI : public CContainerUI {
   std::wstring GetClass() const override { return L"HorizontalLayout"; }
   void* GetInterface(const std::wstring& name) override;
   void SetPos(const SkinRect& rect, bool needInvalidate = true) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   int GetSepWidth() const { return sepWidth_; }
   bool IsSepImmMode() const { return sepImm_; }
 

@@ -16,10 +16,12 @@ void CVerticalLayoutUI::SetPos(const SkinRect& rect, bool needInvalidate) {
   LayOutLinear(*this, InnerRect(), LayoutAxis::kVertical);
 }
 
-void CVerticalLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"sepheight") sepHeight_ = ParseInt(value);
-  else if (name == L"sepimm") sepImm_ = ParseBool(value);
-  else CContainerUI::SetAttribute(name, value);
+const ControlAttributes& CVerticalLayoutUI::AttributeTable() {
+  static const ControlAttributeTable<CVerticalLayoutUI> table(&CContainerUI::AttributeTable(), {
+      {L"sepheight", [](auto& c, auto& v) { c.sepHeight_ = ParseInt(v); }},
+      {L"sepimm", [](auto& c, auto& v) { c.sepImm_ = ParseBool(v); }},
+  });
+  return table;
 }
 
 void* CHorizontalLayoutUI::GetInterface(const std::wstring& name) {
@@ -32,10 +34,12 @@ void CHorizontalLayoutUI::SetPos(const SkinRect& rect, bool needInvalidate) {
   LayOutLinear(*this, InnerRect(), LayoutAxis::kHorizontal);
 }
 
-void CHorizontalLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"sepwidth") sepWidth_ = ParseInt(value);
-  else if (name == L"sepimm") sepImm_ = ParseBool(value);
-  else CContainerUI::SetAttribute(name, value);
+const ControlAttributes& CHorizontalLayoutUI::AttributeTable() {
+  static const ControlAttributeTable<CHorizontalLayoutUI> table(&CContainerUI::AttributeTable(), {
+      {L"sepwidth", [](auto& c, auto& v) { c.sepWidth_ = ParseInt(v); }},
+      {L"sepimm", [](auto& c, auto& v) { c.sepImm_ = ParseBool(v); }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

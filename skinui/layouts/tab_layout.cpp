@@ -12,8 +12,9 @@ void* CTabLayoutUI::GetInterface(const std::wstring& name) {
   return CContainerUI::GetInterface(name);
 }
 
-bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
-  if (!CContainerUI::AddAt(control, index)) return false;
+bool CTabLayoutUI::AddAt(std::unique_ptr<CControlUI> page, int index) {
+  CControlUI* control = page.get();
+  if (!CContainerUI::AddAt(std::move(page), index)) return false;
   if (currentSelection_ == -1 && control->IsVisible()) {
     currentSelection_ = GetItemIndex(control);
   } else {
@@ -82,13 +83,15 @@ void CTabLayoutUI::SetPos(const SkinRect& rect, bool needInvalidate) {
   }
 }
 
-void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"selectedid") {
-    SelectItem(ParseInt(value));
-    AddCustomAttribute(name, value);
-  } else {
-    CContainerUI::SetAttribute(name, value);
-  }
+const ControlAttributes& CTabLayoutUI::AttributeTable() {
+  static const ControlAttributeTable<CTabLayoutUI> table(&CContainerUI::AttributeTable(), {
+      {L"selectedid",
+       [](auto& c, auto& v) {
+         c.SelectItem(ParseInt(v));
+         c.AddCustomAttribute(L"selectedid", v);  // kept for the window's own reading
+       }},
+  });
+  return table;
 }
 
 }  // namespace SkinUI

@@ -11,7 +11,7 @@ class CTabLayoutUI : public CContainerUI {
   void* GetInterface(const std::wstring& name) override;
 
   // The first visible page added becomes the selected one; later pages are hidden.
-  bool AddAt(CControlUI* control, int index) override;
+  bool AddAt(std::unique_ptr<CControlUI> control, int index) override;
   bool RemoveAt(int index) override;
   void RemoveAll() override;
 
@@ -21,7 +21,8 @@ class CTabLayoutUI : public CContainerUI {
   bool SelectItem(CControlUI* control, bool notify = true);
 
   void SetPos(const SkinRect& rect, bool needInvalidate = true) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
 
  private:
   int currentSelection_ = -1;

@@ -10,7 +10,8 @@ class CVerticalLayoutUI : public CContainerUI {
   std::wstring GetClass() const override { return L"VerticalLayout"; }
   void* GetInterface(const std::wstring& name) override;
   void SetPos(const SkinRect& rect, bool needInvalidate = true) override;
-  void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  static const ControlAttributes& AttributeTable();
+  const ControlAttributes& GetAttributeTable() const override { return AttributeTable(); }
   int GetSepHeight() const { return sepHeight_; }
   bool IsSepImmMode() const { return sepImm_; }
 

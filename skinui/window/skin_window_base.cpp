@@ -133,9 +133,9 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
     FailSkinLoad("the skin archive cannot be opened");
   CSkinBuilder builder;
   const std::wstring type = ResourceKind() == SkinResourceKind::kMarkupResource ? L"xml" : L"";
-  CControlUI* root = builder.Create(SkinFile(), type, this, &host_);
+  std::unique_ptr<CControlUI> root = builder.Create(SkinFile(), type, this, &host_);
   if (!root) FailSkinLoad("the skin file cannot be built");
-  host_.AttachDialog(root);
+  host_.AttachDialog(std::move(root));
   host_.AddNotifier(this);
   OnWindowReady();
   const SkinSize minimum = host_.GetMinInfo();

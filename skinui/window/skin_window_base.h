@@ -37,7 +37,7 @@ class SkinWindowBase : public CNativeWindow,
   CWindowHostUI& Host() { return host_; }
   void Notify(TNotifyUI& msg) override;
   bool PreTranslateMessage(const Platform::Message& message) override;
-  CControlUI* CreateCustomControl(const std::wstring& /*name*/) override { return nullptr; }
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& /*name*/) override { return nullptr; }
   // The canvas as last painted (pixels: skin units times the scale).
   const CCanvas& Canvas() const { return canvas_; }
   // The client area (skin units) the last paint covered.

@@ -7,6 +7,7 @@
 
 #include "skin_test_support.h"
 #include "platform/module_resources.h"
+#include "skinui/controls/button.h"
 #include "skinui/controls/label.h"
 #include "skinui/controls/option.h"
 #include "skinui/layouts/container.h"
@@ -19,9 +20,9 @@ namespace {
 
 class CountingCallback : public ISkinBuilderCallback {
  public:
-  CControlUI* CreateCustomControl(const std::wstring& name) override {
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override {
     asked.push_back(name);
-    return name == L"Gadget" ? new CLabelUI() : nullptr;
+    return name == L"Gadget" ? std::make_unique<CLabelUI>() : nullptr;
   }
   std::vector<std::wstring> asked;
 };
@@ -35,8 +36,9 @@ class Builder : public ::testing::Test {
   // Builds into the host and attaches the tree.
   CControlUI* Build(const std::wstring& markup) {
     CSkinBuilder builder;
-    CControlUI* root = builder.Create(markup, L"", &callback_, &host_);
-    if (root) host_.AttachDialog(root);
+    std::unique_ptr<CControlUI> built = builder.Create(markup, L"", &callback_, &host_);
+    CControlUI* root = built.get();
+    if (root) host_.AttachDialog(std::move(built));
     return root;
   }
   CControlUI* Child(CControlUI* parent, int index) {
@@ -102,6 +104,25 @@ TEST_F(Builder, ChildrenAreCompleteBeforeTheirContainerGetsItsAttributes) {
   EXPECT_FALSE(host_.FindControl(L"p0")->IsVisible());
   EXPECT_TRUE(host_.FindControl(L"p1")->IsVisible());
   EXPECT_EQ(*root->GetCustomAttribute(L"selectedid"), L"1");
+}
+
+TEST_F(Builder, AttributeNamesIgnoreCaseAlongTheClassChain) {
+  // One rule for windows and controls; a class's own table comes before its base's.
+  CControlUI* root = Build(L"<Window SIZE=\"40,30\"><VerticalLayout ChildPadding=\"3\">"
+                           L"<Button name=\"b\" Width=\"20\" TextColor=\"#FF112233\" HotBkColor=\"#FF445566\" Note=\"x\"/>"
+                           L"<Option name=\"o\" FOREIMAGE=\"file='a.png'\"/></VerticalLayout></Window>");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(host_.GetInitSize().cx, 40);
+  EXPECT_EQ(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetChildPadding(), 3);
+  auto* button = static_cast<CButtonUI*>(host_.FindControl(L"b")->GetInterface(L"Button"));
+  EXPECT_EQ(button->GetFixedWidth(), 20);                // the control's table
+  EXPECT_EQ(button->GetTextColor(), 0xFF112233u);        // the label's
+  EXPECT_EQ(button->GetHotBkColor(), 0xFF445566u);       // the button's own
+  ASSERT_TRUE(button->GetCustomAttribute(L"note"));      // unknown: kept, found by the same rule
+  EXPECT_EQ(*button->GetCustomAttribute(L"NOTE"), L"x");
+  auto* option = static_cast<COptionUI*>(host_.FindControl(L"o")->GetInterface(L"Option"));
+  EXPECT_EQ(option->GetSelectedForeImage().source, L"file='a.png'");  // the option's "foreimage", not the button's
+  EXPECT_TRUE(option->GetForeImage().source.empty());
 }
 
 TEST_F(Builder, CoverControlsAndNonContainerParents) {
@@ -184,7 +205,7 @@ TEST_F(Builder, AWindowThatAsksForTooManyBuildsFailsAsAWhole) {
   CControlUI* root = Build(L"<Window><VerticalLayout><Control name=\"kept\"/></VerticalLayout></Window>");
   ASSERT_TRUE(root);
   CSkinBuilder intoParent;
-  EXPECT_EQ(intoParent.Create(L"<Window><Control/><Include source=\"a.xml\"/></Window>", L"", &callback_, &host_, root),
+  EXPECT_EQ(intoParent.CreateInto(L"<Window><Control/><Include source=\"a.xml\"/></Window>", L"", &callback_, &host_, root),
             nullptr);
   auto* items = static_cast<IContainerUI*>(root->GetInterface(L"IContainer"));
   ASSERT_EQ(items->GetCount(), 1);
@@ -197,13 +218,40 @@ TEST_F(Builder, AWindowThatAsksForTooManyBuildsFailsAsAWhole) {
   CSkinResources::Reset();
 }
 
+// A control factory that builds another, unrelated tree while the window's build runs.
+class NestedBuildCallback : public ISkinBuilderCallback {
+ public:
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override {
+    if (name != L"Gadget") return nullptr;
+    CSkinBuilder other;
+    EXPECT_TRUE(other.Create(L"<Window><Label/></Window>", L"", nullptr, nullptr));
+    return std::make_unique<CLabelUI>();
+  }
+};
+
+TEST_F(Builder, ABuildStartedDuringAnotherDoesNotRefillItsBudget) {
+  SkinTest::TempDir dir;
+  SkinTest::WriteFile(dir.Path() / "row.xml", "<Window><Button/><Button/><Button/><Button/><Button/></Window>");
+  CSkinResources::Reset();
+  CSkinResources::SetResourceDirectory(dir.WidePath());
+  // 2 x 6000 units around the nested build: over the window's 10000.
+  NestedBuildCallback callback;
+  CSkinBuilder builder;
+  EXPECT_EQ(builder.Create(L"<Window><VerticalLayout><Include source=\"row.xml\" count=\"1000\"/><Gadget/>"
+                           L"<Include source=\"row.xml\" count=\"1000\"/></VerticalLayout></Window>",
+                           L"", &callback, &host_),
+            nullptr);
+  CSkinResources::Reset();
+}
+
 TEST_F(Builder, ElementFromAModuleResourceById) {
   static const char kMarkup[] = "<Window size=\"10,20\"><Label name=\"fromres\"/></Window>";
   Platform::RegisterModuleResource(L"xml", 4242, reinterpret_cast<const uint8_t*>(kMarkup), sizeof kMarkup - 1);
   CSkinBuilder builder;
-  CControlUI* root = builder.Create(L"4242", L"xml", nullptr, &host_);
+  std::unique_ptr<CControlUI> built = builder.Create(L"4242", L"xml", nullptr, &host_);
+  CControlUI* root = built.get();
   ASSERT_TRUE(root);
-  host_.AttachDialog(root);
+  host_.AttachDialog(std::move(built));
   EXPECT_EQ(host_.GetInitSize().cy, 20);
   EXPECT_EQ(root->GetName(), L"fromres");
   Platform::UnregisterModuleResource(L"xml", 4242);

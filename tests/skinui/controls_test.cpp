@@ -50,11 +50,11 @@ class Controls : public ::testing::Test {
   void Build(const std::wstring& body, SkinSize size) {
     host_.Init(&side_);
     CSkinBuilder builder;
-    CControlUI* root = builder.Create(L"<Window><Font id=\"0\" name=\"微软雅黑\" size=\"14\" default=\"true\"/>" + body +
-                                          L"</Window>",
-                                      L"", nullptr, &host_);
+    std::unique_ptr<CControlUI> root = builder.Create(
+        L"<Window><Font id=\"0\" name=\"微软雅黑\" size=\"14\" default=\"true\"/>" + body + L"</Window>", L"", nullptr,
+        &host_);
     ASSERT_TRUE(root) << "markup did not build";
-    host_.AttachDialog(root);
+    host_.AttachDialog(std::move(root));
     host_.SetClientSize(size);
     host_.LayoutIfNeeded();
     host_.AddNotifier(&recorder_);

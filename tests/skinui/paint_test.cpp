@@ -254,9 +254,9 @@ class PaintedSkin {
   explicit PaintedSkin(const std::wstring& markup, SkinSize size) {
     host.Init(nullptr);
     CSkinBuilder builder;
-    CControlUI* root = builder.Create(markup, L"", &callback, &host);
+    std::unique_ptr<CControlUI> root = builder.Create(markup, L"", &callback, &host);
     EXPECT_NE(root, nullptr);
-    host.AttachDialog(root);
+    host.AttachDialog(std::move(root));
     host.SetClientSize(size);
     host.NeedUpdate();
     host.LayoutIfNeeded();

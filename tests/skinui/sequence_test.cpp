@@ -31,10 +31,10 @@ class Sequence : public ::testing::Test {
     host_.Init(&side_);
     CSequenceControlsCallback callback;
     CSkinBuilder builder;
-    CControlUI* root = builder.Create(L"<Window><HorizontalLayout><SequenceLabel name=\"s\" " + attributes +
-                                          L"/></HorizontalLayout></Window>",
-                                      L"", &callback, &host_);
-    host_.AttachDialog(root);
+    std::unique_ptr<CControlUI> root = builder.Create(
+        L"<Window><HorizontalLayout><SequenceLabel name=\"s\" " + attributes + L"/></HorizontalLayout></Window>", L"",
+        &callback, &host_);
+    host_.AttachDialog(std::move(root));
     return static_cast<CSequenceLabelUI*>(host_.FindControl(L"s")->GetInterface(L"SequenceLabel"));
   }
   // Frame numbers shown over `ticks` timer ticks (-1 when the image did not change).

@@ -24,10 +24,10 @@ class BuiltSkin {
   explicit BuiltSkin(const std::wstring& file) {
     host_.Init(nullptr);
     CSkinBuilder builder;
-    CControlUI* root = builder.Create(file, L"", &callback_, &host_);
+    std::unique_ptr<CControlUI> root = builder.Create(file, L"", &callback_, &host_);
     error_ = builder.GetLastErrorMessage();
     if (!root) return;
-    host_.AttachDialog(root);
+    host_.AttachDialog(std::move(root));
     host_.SetClientSize(host_.GetInitSize());
     host_.LayoutIfNeeded();
   }

@@ -131,7 +131,9 @@ TEST(MessageLoopTest, PumpMessagesBrieflyStopsOnAGoneWindowTimeOrQuit) {
 class SequenceWindow : public TestWindow {
  public:
   using TestWindow::TestWindow;
-  CControlUI* CreateCustomControl(const std::wstring& name) override { return callback_.CreateCustomControl(name); }
+  std::unique_ptr<CControlUI> CreateCustomControl(const std::wstring& name) override {
+    return callback_.CreateCustomControl(name);
+  }
 
  private:
   CSequenceControlsCallback callback_;

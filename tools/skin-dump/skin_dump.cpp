@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,14 +141,15 @@ int main(int argc, char** argv) {
   host.Init(nullptr);
   SkinUI::CSequenceControlsCallback callback;
   SkinUI::CSkinBuilder builder;
-  SkinUI::CControlUI* root = builder.Create(Utils::Utf8ToWide(positional[0]), L"", &callback, &host);
+  std::unique_ptr<SkinUI::CControlUI> built = builder.Create(Utils::Utf8ToWide(positional[0]), L"", &callback, &host);
+  SkinUI::CControlUI* root = built.get();
   if (!root) {
     std::fprintf(stderr, "skin-dump: cannot build %s: %s [%s]\n", positional[0].c_str(),
                  Utils::WideToUtf8(builder.GetLastErrorMessage()).c_str(),
                  Utils::WideToUtf8(builder.GetLastErrorLocation()).c_str());
     return 1;
   }
-  host.AttachDialog(root);
+  host.AttachDialog(std::move(built));
   for (const auto& selection : selections) {
     auto* tab = host.FindControl(selection.first);
     auto* layout = tab ? static_cast<SkinUI::CTabLayoutUI*>(tab->GetInterface(L"TabLayout")) : nullptr;

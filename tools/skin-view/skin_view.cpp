@@ -31,7 +31,7 @@ class SkinViewWindow : public SkinUI::SkinWindowBase {
     if (GetHWND()) Platform::DestroyNativeWindow(GetHWND());
   }
 
-  SkinUI::CControlUI* CreateCustomControl(const std::wstring& name) override {
+  std::unique_ptr<SkinUI::CControlUI> CreateCustomControl(const std::wstring& name) override {
     return callback_.CreateCustomControl(name);
   }
   SkinUI::CWindowShadow& Shadow() { return shadow_; }
