@@ -22,7 +22,7 @@ int RunInstallerWindow() {
   }
   SkinUI::CWindowShadow::Initialize();
   {
-    auto window = std::make_unique<SkinUI::CMainWnd>();
+    auto window = std::make_unique<CMainWnd>();
     if (window->Create(0, L"Velmora")) window->RunModal();
     StopInstallerAnalytics();  // flushes before the window (and its workers) go
     window.reset();

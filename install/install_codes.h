@@ -14,10 +14,17 @@ enum InstallCode : int32_t {
   IST_CODE_UNINST_EXE = 3002,
   IST_CODE_UNINST_EP = 3003,
   IST_CODE_START_URL = 3004,
-  IST_CODE_STARTUP_STYLE = 3005,  // 0 NonStartup, 1 AutoStartup, 2 UserStartup
+  IST_CODE_STARTUP_STYLE = 3005,  // a StartupStyle
   IST_CODE_TOP_SHOW_DETENTION = 3007,
   IST_CODE_FINISH_CLOSE_DETENTION = 3008,
   IST_CODE_MESSAGE = 3009,
+};
+
+// The values of IST_CODE_STARTUP_STYLE: when the product starts after the install.
+enum StartupStyle : int32_t {
+  kNonStartup = 0,   // not at all
+  kAutoStartup = 1,  // by itself once the install finishes
+  kUserStartup = 2,  // when the user leaves the finish page
 };
 
 enum UninstallCode : int32_t {

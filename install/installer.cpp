@@ -162,7 +162,9 @@ int32_t CInstaller::Parse(const std::wstring& text) {
       Emit(IST_CODE_START_URL, 0.0, rest(L"StartUrl="));
     } else if (is(L"StartupStyle=")) {
       const std::wstring style = Utils::Trim(rest(L"StartupStyle="));
-      const double number = style == L"AutoStartup" ? 1.0 : style == L"UserStartup" ? 2.0 : 0.0;
+      const StartupStyle number = style == L"AutoStartup"   ? kAutoStartup
+                                  : style == L"UserStartup" ? kUserStartup
+                                                            : kNonStartup;
       Emit(IST_CODE_STARTUP_STYLE, number);
     } else if (is(L"Encode=")) {
       codePage_ = PackageCodePage(Utils::Trim(rest(L"Encode=")));

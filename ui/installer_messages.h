@@ -4,8 +4,6 @@
 #pragma once
 #include "platform/window_messages.h"
 
-namespace SkinUI {
-
 // Another process says the downloader runs; accepted from other processes,
 // so its number (1224) is fixed.
 constexpr unsigned WM_DOWNLOADER_STARTED = Platform::WM_USER + 200;
@@ -15,5 +13,3 @@ constexpr unsigned WM_WORKER_EVENT = Platform::WM_USER + 1000;
 constexpr unsigned WM_NETWORK_CHECKED = Platform::WM_USER + 1001;
 // The main window's start-up checks, run once the modal loop is going.
 constexpr unsigned WM_STARTUP_CHECKS = Platform::WM_USER + 1002;
-
-}  // namespace SkinUI

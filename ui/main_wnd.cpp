@@ -26,7 +26,7 @@
 #include "utils/system_probes.h"
 #include "utils/wide_format.h"
 
-namespace SkinUI {
+using namespace SkinUI;
 namespace {
 
 constexpr unsigned kTopShowTimer = 10;
@@ -240,7 +240,7 @@ void CMainWnd::OnInstallNotify(bool go) {
     // A new attempt counts its install share from the start again.
     installFraction_ = 0.0;
     attemptRunning_ = true;
-    SelectPage(2);
+    SelectPage(kProgressPage);
     flow_->Begin();
   }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
@@ -294,20 +294,20 @@ void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
 
 void CMainWnd::DecoratePage() {
   const int page = CurrentPage();
-  const int known = page >= 0 && page <= 3 ? page : -1;
+  const int known = page >= kStartPage && page <= kFinishPage ? page : -1;
   if (winCtn_) winCtn_->SetBkImage(kPageBackgrounds[known < 0 ? 0 : known]);
   const int titlePage = known == 0 || known == 1 ? 1 : known == 3 ? 2 : known == 2 ? -1 : 0;
   if (titleTab_ && titlePage >= 0 && titleTab_->GetCurSel() != titlePage) titleTab_->SelectItem(titlePage, true);
-  if (page == 2) {
+  if (page == kProgressPage) {
     if (auto* animation = dynamic_cast<CSequenceLabelUI*>(progressAnLb_)) animation->StartAnimation();
-  } else if (page == 3) {
+  } else if (page == kFinishPage) {
     if (auto* animation = dynamic_cast<CSequenceLabelUI*>(progressAnLb_)) animation->StopAnimation();
     if (auto* animation = dynamic_cast<CSequenceLabelUI*>(finishedLbl_)) animation->StartAnimation();
   }
   if (winCtn_) winCtn_->Invalidate();
-  if (titleGrpCtn_) titleGrpCtn_->SetVisible(page != 2);
-  if (installLogo_) installLogo_->SetVisible(page == 2);
-  if (backBtn_) backBtn_->SetVisible(page == 1);
+  if (titleGrpCtn_) titleGrpCtn_->SetVisible(page != kProgressPage);
+  if (installLogo_) installLogo_->SetVisible(page == kProgressPage);
+  if (backBtn_) backBtn_->SetVisible(page == kCustomPage);
 }
 
 void CMainWnd::OnClick(TNotifyUI& msg) {
@@ -321,12 +321,12 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     }
   } else if (name == L"customeBtn") {
     ReportClick(L"自定义安装", AbProperties());
-    SelectPage(1);
+    SelectPage(kCustomPage);
     if (customeInstallBtn_) customeInstallBtn_->SetFocus();
   } else if (name == L"treatyBtn") {
     Platform::ShellOpen(kTermsUrl, L"", true);
   } else if (name == L"backBtn") {
-    SelectPage(0);
+    SelectPage(kStartPage);
   } else if (name == L"chDirBtn") {
     ChooseFolder();
   } else if (name == L"customeInstallBtn") {
@@ -336,12 +336,12 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
                  createQSCb_ && createQSCb_->IsSelected());
   } else if (name == L"openProduceBtn") {
     ReportClick(L"立即体验", AbProperties());
-    if (flow_->StartStyle() == 2) RunProduct();
+    if (flow_->StartStyle() == kUserStartup) RunProduct();
     CloseWindow();
   } else if (name == L"closebtn") {
     if (attemptRunning_) {
       AskToLeave();
-    } else if (CurrentPage() == 3 || Prompt(kExitTipSkin) == 0) {
+    } else if (CurrentPage() == kFinishPage || Prompt(kExitTipSkin) == 0) {
       CloseWindow();
     }
   } else {
@@ -492,7 +492,7 @@ void CMainWnd::OnDownloadFailed() {
   if (answer == 1) {
     if (record_.existingInstallation) CloseWindow();
   } else if (answer == 0) {
-    if (startPage == 1) {
+    if (startPage == kCustomPage) {
       const std::wstring typed = installDirEdit_ ? installDirEdit_->GetText() : std::wstring();
       StartInstall(record_.GetCustomInstallPath(typed), createDSCb_ && createDSCb_->IsSelected(),
                    createQSCb_ && createQSCb_->IsSelected());
@@ -509,7 +509,7 @@ void CMainWnd::OnInstallFailed(const std::wstring& message) {
     if (progressLb_) progressLb_->SetText(L"正在安装中:0%，请稍候...");
     installPrg_->SetValue(0);
   }
-  SelectPage(0);
+  SelectPage(kStartPage);
 }
 
 void CMainWnd::OnUninstallFailed() {
@@ -531,13 +531,13 @@ void CMainWnd::OnInstallSucceeded() {
     softNameLbl_->SetText(L"Velmora");
     softNameLbl_->SetVisible(true);
   }
-  SelectPage(3);
+  SelectPage(kFinishPage);
   FinishActions();
 }
 
 void CMainWnd::FinishActions() {
   // The installation records are written by the flow on success.
-  if (flow_->StartStyle() == 1) RunProduct();
+  if (flow_->StartStyle() == kAutoStartup) RunProduct();
   CControlUI* root = Host().GetRoot();
   if (flow_->TopShowDelayMs() != 0) Host().SetTimer(root, kTopShowTimer, std::min(flow_->TopShowDelayMs(), kLargestTimerMs));
   if (flow_->FinishCloseDelayMs() != 0) {
@@ -553,5 +553,3 @@ void CMainWnd::RunProduct() {
     Platform::ShellOpen(product, L"", false);
   }
 }
-
-}  // namespace SkinUI

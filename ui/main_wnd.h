@@ -18,15 +18,15 @@
 #include "flow/install_flow.h"
 #include "flow/installation_record.h"
 #include "flow/stage_event_queue.h"
+#include "skinui/window/skin_frame.h"
 #include "ui/installer_messages.h"
-#include "ui/skin_frame.h"
 #include "utils/thread.h"
 
 namespace SkinUI {
-
 class CTabLayoutUI;
 class COptionUI;
 class CProgressUI;
+}  // namespace SkinUI
 class CMessageBoxWnd;
 
 // The licence page of the maker's site.
@@ -44,7 +44,10 @@ int InstallPercent(double reported, double downloadScale, double& installFractio
 // is a usable one-number format, else the built-in wording.
 std::wstring ProgressText(const std::wstring& skinFormat, int percent, float downloadSeconds);
 
-class CMainWnd : public CSkinFrame {
+// The pages of the main window's "mainTab", in the skin's order.
+enum MainPage : int { kStartPage = 0, kCustomPage = 1, kProgressPage = 2, kFinishPage = 3 };
+
+class CMainWnd : public SkinUI::CSkinFrame {
  public:
   CMainWnd();
   ~CMainWnd() override;
@@ -62,8 +65,8 @@ class CMainWnd : public CSkinFrame {
 
  protected:
   void OnWindowReady() override;
-  void Notify(TNotifyUI& msg) override;
-  void OnClick(TNotifyUI& msg) override;
+  void Notify(SkinUI::TNotifyUI& msg) override;
+  void OnClick(SkinUI::TNotifyUI& msg) override;
   intptr_t OnClose(uintptr_t wParam, bool& handled) override;
   intptr_t HandleOtherMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
@@ -76,7 +79,7 @@ class CMainWnd : public CSkinFrame {
   void CloseAfterPackage();
   void OnInstallNotify(bool go);
   void OnNetworkChecked(uint32_t status);
-  void OnSelectChanged(TNotifyUI& msg);
+  void OnSelectChanged(SkinUI::TNotifyUI& msg);
   void DecoratePage();
   void RunStartupChecks();
   void ShowProgress(int percent);
@@ -102,27 +105,27 @@ class CMainWnd : public CSkinFrame {
   NetworkProbe networkProbe_;
   std::unique_ptr<Utils::Thread> networkCheck_;
 
-  CControlUI* winCtn_ = nullptr;
-  CTabLayoutUI* titleTab_ = nullptr;
-  CTabLayoutUI* mainTab_ = nullptr;
-  CControlUI* defaultInstallBtn_ = nullptr;
-  CControlUI* customeBtn_ = nullptr;
-  COptionUI* treatyCb_ = nullptr;
-  COptionUI* treatyBtn_ = nullptr;
-  COptionUI* serviceCb_ = nullptr;
-  CControlUI* tipLbl_ = nullptr;
-  CControlUI* backBtn_ = nullptr;
-  CControlUI* installDirEdit_ = nullptr;
-  COptionUI* createDSCb_ = nullptr;
-  COptionUI* createQSCb_ = nullptr;
-  CControlUI* customeInstallBtn_ = nullptr;
-  CControlUI* progressAnLb_ = nullptr;
-  CControlUI* progressLb_ = nullptr;
-  CProgressUI* installPrg_ = nullptr;
-  CControlUI* titleGrpCtn_ = nullptr;
-  CControlUI* softNameLbl_ = nullptr;
-  CControlUI* installLogo_ = nullptr;
-  CControlUI* finishedLbl_ = nullptr;
+  SkinUI::CControlUI* winCtn_ = nullptr;
+  SkinUI::CTabLayoutUI* titleTab_ = nullptr;
+  SkinUI::CTabLayoutUI* mainTab_ = nullptr;
+  SkinUI::CControlUI* defaultInstallBtn_ = nullptr;
+  SkinUI::CControlUI* customeBtn_ = nullptr;
+  SkinUI::COptionUI* treatyCb_ = nullptr;
+  SkinUI::COptionUI* treatyBtn_ = nullptr;
+  SkinUI::COptionUI* serviceCb_ = nullptr;
+  SkinUI::CControlUI* tipLbl_ = nullptr;
+  SkinUI::CControlUI* backBtn_ = nullptr;
+  SkinUI::CControlUI* installDirEdit_ = nullptr;
+  SkinUI::COptionUI* createDSCb_ = nullptr;
+  SkinUI::COptionUI* createQSCb_ = nullptr;
+  SkinUI::CControlUI* customeInstallBtn_ = nullptr;
+  SkinUI::CControlUI* progressAnLb_ = nullptr;
+  SkinUI::CControlUI* progressLb_ = nullptr;
+  SkinUI::CProgressUI* installPrg_ = nullptr;
+  SkinUI::CControlUI* titleGrpCtn_ = nullptr;
+  SkinUI::CControlUI* softNameLbl_ = nullptr;
+  SkinUI::CControlUI* installLogo_ = nullptr;
+  SkinUI::CControlUI* finishedLbl_ = nullptr;
 
   int startPage_ = 0;
   double installFraction_ = 0.0;
@@ -131,5 +134,3 @@ class CMainWnd : public CSkinFrame {
   bool closeWhenAttemptEnds_ = false;  // the attempt's end closes the window instead of showing a page
   CMessageBoxWnd* finishingNotice_ = nullptr;  // the "installation is finishing" prompt while it is open
 };
-
-}  // namespace SkinUI

@@ -1,6 +1,6 @@
 #include "ui/message_box.h"
 
-namespace SkinUI {
+using namespace SkinUI;
 namespace {
 
 IPromptObserver* promptObserver = nullptr;
@@ -45,5 +45,3 @@ int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, con
   if (open) *open = nullptr;
   return prompt.Result();
 }
-
-}  // namespace SkinUI

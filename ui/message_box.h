@@ -6,9 +6,7 @@
 #pragma once
 #include <string>
 
-#include "ui/skin_frame.h"
-
-namespace SkinUI {
+#include "skinui/window/skin_frame.h"
 
 // The prompt skins of the installer's archive.
 constexpr const wchar_t* kInstalledPathTipSkin = L"InstalledPathTipWnd.xml";
@@ -17,28 +15,28 @@ constexpr const wchar_t* kNetworkTipSkin = L"NetworkTipWnd.xml";
 constexpr const wchar_t* kMessageBox1Skin = L"MessageBox1Wnd.xml";
 constexpr const wchar_t* kMessageBox2Skin = L"MessageBox2Wnd.xml";
 
-class CMessageBoxWnd : public CSkinFrame {
+class CMessageBoxWnd : public SkinUI::CSkinFrame {
  public:
-  explicit CMessageBoxWnd(SkinWindowInfo skin) : CSkinFrame(std::move(skin)) {}
+  explicit CMessageBoxWnd(SkinUI::SkinWindowInfo skin) : SkinUI::CSkinFrame(std::move(skin)) {}
   int Result() const { return result_; }
   void SetTexts(const std::wstring* text, const std::wstring* caption);
 
  protected:
   void OnWindowReady() override;
-  void OnClick(TNotifyUI& msg) override;
+  void OnClick(SkinUI::TNotifyUI& msg) override;
 
  private:
   int result_ = 1;
-  CControlUI* okBtn_ = nullptr;
-  CControlUI* cancelBtn_ = nullptr;
-  CControlUI* textLbl_ = nullptr;
-  CControlUI* captionLbl_ = nullptr;
+  SkinUI::CControlUI* okBtn_ = nullptr;
+  SkinUI::CControlUI* cancelBtn_ = nullptr;
+  SkinUI::CControlUI* textLbl_ = nullptr;
+  SkinUI::CControlUI* captionLbl_ = nullptr;
 };
 
 // Null text or caption: the skin's own stays. Returns 0, 1 or 2 (above).
 // `open`, when given, points at the prompt while it is shown (its owner may
 // close it), and is null again when it returns.
-int ShowMessageBox(const SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
+int ShowMessageBox(const SkinUI::SkinWindowInfo& skin, Platform::WindowHandle owner, const std::wstring* text,
                    const std::wstring* caption, CMessageBoxWnd** open = nullptr);
 
 // Observes every prompt as it opens (tests answer prompts through it).
@@ -48,5 +46,3 @@ class IPromptObserver {
   virtual void OnPromptShown(CMessageBoxWnd& prompt) = 0;
 };
 void SetPromptObserver(IPromptObserver* observer);
-
-}  // namespace SkinUI

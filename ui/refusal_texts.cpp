@@ -3,8 +3,6 @@
 #include "skinui/language/language_table.h"
 #include "ui/main_wnd.h"
 
-namespace SkinUI {
-
 InstallFlow::RefusalTexts WindowRefusalTexts() {
   InstallFlow::RefusalTexts texts;
   texts.productRunning = kRunningProductText;
@@ -12,5 +10,3 @@ InstallFlow::RefusalTexts WindowRefusalTexts() {
   texts.lowDiskSpace = Utils::DiskSpaceText();  // the loaded language's text 104
   return texts;
 }
-
-}  // namespace SkinUI

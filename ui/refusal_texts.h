@@ -3,8 +3,4 @@
 #pragma once
 #include "flow/install_flow.h"
 
-namespace SkinUI {
-
 InstallFlow::RefusalTexts WindowRefusalTexts();
-
-}  // namespace SkinUI

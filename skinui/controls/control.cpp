@@ -250,12 +250,6 @@ void CControlUI::DoEvent(TEventUI& event) {
 
 bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 
-bool CControlUI::RunNotifyHandlers(TNotifyUI& msg) {
-  bool handled = false;
-  for (const NotifyHandler& handler : notifyHandlers_) handled = handler(msg) || handled;
-  return handled;
-}
-
 void CControlUI::Invalidate() {
   if (host_ && IsVisible()) host_->Invalidate(rect_);
 }

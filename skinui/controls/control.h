@@ -46,7 +46,6 @@ constexpr int kMaxControlSize = 9999;
 class CControlUI {
  public:
   using FindPredicate = std::function<bool(CControlUI*)>;
-  using NotifyHandler = std::function<bool(TNotifyUI&)>;
 
   CControlUI();
   virtual ~CControlUI();
@@ -147,9 +146,6 @@ class CControlUI {
   void Event(TEventUI& event);  // delegates first, then DoEvent
   virtual void DoEvent(TEventUI& event);
   virtual bool Activate();
-  void AddNotifyHandler(NotifyHandler handler) { notifyHandlers_.push_back(std::move(handler)); }
-  // Called by the host for every notification this control sends.
-  bool RunNotifyHandlers(TNotifyUI& msg);
 
   // Redraw and re-layout requests (forwarded to the host).
   void Invalidate();
@@ -215,7 +211,6 @@ class CControlUI {
   bool colorHsl_ = false;
 
   std::vector<std::pair<std::wstring, std::wstring>> customAttributes_;
-  std::vector<NotifyHandler> notifyHandlers_;
   std::unique_ptr<CControlUI> cover_;
 };
 

@@ -38,7 +38,6 @@ void CNotificationQueue::Send(const TNotifyUI& msg, bool async, bool allowRepeat
 }
 
 void CNotificationQueue::Deliver(TNotifyUI& msg) {
-  if (msg.pSender) msg.pSender->RunNotifyHandlers(msg);
   // A receiver may unregister itself (or another) while being told.
   const std::vector<INotifyReceiver*> receivers = receivers_;
   for (INotifyReceiver* receiver : receivers) {

@@ -24,26 +24,26 @@ using testing::ElementsAre;
 
 TEST(CollectorDecoding, ArraysSplitAtTheirTopLevelOnly) {
   std::vector<std::string> records;
-  EXPECT_TRUE(collector::SplitJsonArray(R"([{"a":"}],{\"x"},{"b":{"c":[1,{}]}}])", records));
+  EXPECT_TRUE(Collector::SplitJsonArray(R"([{"a":"}],{\"x"},{"b":{"c":[1,{}]}}])", records));
   EXPECT_THAT(records, ElementsAre(R"({"a":"}],{\"x"})", R"({"b":{"c":[1,{}]}})"));
-  EXPECT_TRUE(collector::SplitJsonArray("[]", records));
+  EXPECT_TRUE(Collector::SplitJsonArray("[]", records));
   EXPECT_TRUE(records.empty());
   for (const char* broken : {"", "{}", "[{}", "[{},]", "[1]", "[{\"a\":\"}]", "[{}] x"})
-    EXPECT_FALSE(collector::SplitJsonArray(broken, records)) << broken;
+    EXPECT_FALSE(Collector::SplitJsonArray(broken, records)) << broken;
 }
 
 TEST(CollectorDecoding, BrokenPostsAreNamedAndAnsweredWith400) {
   std::vector<std::string> records;
   std::string error;
-  EXPECT_FALSE(collector::DecodePost("data_list=%G0&gzip=1", records, error));
-  EXPECT_FALSE(collector::DecodePost("gzip=1", records, error));
+  EXPECT_FALSE(Collector::DecodePost("data_list=%G0&gzip=1", records, error));
+  EXPECT_FALSE(Collector::DecodePost("gzip=1", records, error));
   EXPECT_EQ(error, "the form body has no data_list");
-  EXPECT_FALSE(collector::DecodePost("data_list=Zm9v&gzip=1", records, error));
+  EXPECT_FALSE(Collector::DecodePost("data_list=Zm9v&gzip=1", records, error));
   EXPECT_EQ(error, "data_list is not a gzip stream");
-  EXPECT_TRUE(collector::DecodePost("data_list=%5B%7B%7D%5D", records, error));  // plain, not gzipped
+  EXPECT_TRUE(Collector::DecodePost("data_list=%5B%7B%7D%5D", records, error));  // plain, not gzipped
   EXPECT_THAT(records, ElementsAre("{}"));
 
-  collector::CollectorServer server;
+  Collector::CollectorServer server;
   ASSERT_TRUE(server.Start(0));
   analytics_sdk::HttpRequest request(3);
   const auto response = request.Post(server.Url(), "data_list=!!!&gzip=1", "", {});

@@ -37,7 +37,7 @@ TEST(AnalyticsOverHttps, OnlyACollectorWithATrustedCertificateReceivesTheRecords
   std::vector<std::string> received;
   collector.SetPostHandler("/collect", [&](const std::string& body, int& status, std::string& reply) {
     std::vector<std::string> records;
-    status = collector::DecodePost(body, records, reply) ? 200 : 400;
+    status = Collector::DecodePost(body, records, reply) ? 200 : 400;
     std::lock_guard<std::mutex> lock(mutex);
     received.insert(received.end(), records.begin(), records.end());
   });

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(AnalyticsPost, GoesThroughTheConfiguredProxy) {
-  collector::CollectorServer server;
+  Collector::CollectorServer server;
   ASSERT_TRUE(server.Start(0));
   LoopbackProxy proxy(static_cast<uint16_t>(server.Port()));
   ASSERT_TRUE(proxy.Running());

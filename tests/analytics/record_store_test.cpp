@@ -32,7 +32,7 @@ std::vector<std::string> AsVector(const std::deque<std::string>& d) { return {d.
 class CollectorFixture : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(collector_.Start(0)); }
-  collector::CollectorServer collector_;
+  Collector::CollectorServer collector_;
   TempFolder folder_;
 };
 
@@ -47,7 +47,7 @@ TEST(BatchEncoding, BodyIsFormOfUrlEncodedBase64GzipAndDecodesBack) {
 
   std::vector<std::string> records;
   std::string error;
-  ASSERT_TRUE(collector::DecodePost(body, records, error)) << error;
+  ASSERT_TRUE(Collector::DecodePost(body, records, error)) << error;
   EXPECT_THAT(records, ElementsAre(Rec(1), "{\"s\":\"\xE5\xB4\xA9 +/=\"}"));
 }
 
@@ -149,7 +149,7 @@ TEST(RecordQueue, AnUnreachableCollectorFailsTheFlushAndKeepsTheRecords) {
   // A closed loopback port: the transfer itself fails (status -1).
   int port = 0;
   {
-    collector::CollectorServer probe;
+    Collector::CollectorServer probe;
     ASSERT_TRUE(probe.Start(0));
     port = probe.Port();
   }

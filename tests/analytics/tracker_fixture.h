@@ -58,7 +58,7 @@ class TrackerFixture : public testing::Test {
   }
 
   TempFolder folder_;
-  collector::CollectorServer collector_;
+  Collector::CollectorServer collector_;
 };
 
 }  // namespace analytics_test

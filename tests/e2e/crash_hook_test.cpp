@@ -37,7 +37,7 @@ TEST_F(CrashHookTest, CrashReportsThenEndsAsTheCrashWould) {
                         Case{L"abort", windows ? kAbortExitCode : bySignal(SIGABRT)},
                         Case{L"terminate", windows ? kAbortExitCode : bySignal(SIGABRT)}}) {
     SCOPED_TRACE(std::string(c.how, c.how + std::wcslen(c.how)));
-    collector::CollectorServer collector;
+    Collector::CollectorServer collector;
     ASSERT_TRUE(collector.Start());
     const std::string url = collector.Url();
     Platform::ChildProcess setup;

@@ -125,7 +125,7 @@ class SilentInstallTest : public InstallSandbox {
 };
 
 TEST_F(SilentInstallTest, InstallsThenUpdatesWithTheOldUninstallerFirst) {
-  collector::CollectorServer collector;
+  Collector::CollectorServer collector;
   ASSERT_TRUE(collector.Start());
   const std::string analyticsArg = "-analyticsurl=" + collector.Url();
   const SilentRun fresh = Run({"-silent", UrlArg(), FolderArg(), analyticsArg});

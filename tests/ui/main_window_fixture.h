@@ -30,7 +30,7 @@ struct ShownPrompt {
   std::wstring text;  // of "textLbl", when the skin has one
 };
 
-class MainWindowTest : public InstallSandbox, public SkinUI::IPromptObserver {
+class MainWindowTest : public InstallSandbox, public IPromptObserver {
  protected:
   void SetUp() override {
     ASSERT_TRUE(collector_.Start());
@@ -39,22 +39,22 @@ class MainWindowTest : public InstallSandbox, public SkinUI::IPromptObserver {
     Settings().IsEnableAppAnalytics = true;
     Settings().IsCheckNet = false;
     StartInstallerAnalytics(Settings().AnalyticsUrl);
-    SkinUI::SetPromptObserver(this);
+    SetPromptObserver(this);
   }
   void TearDown() override {
-    SkinUI::SetPromptObserver(nullptr);
+    SetPromptObserver(nullptr);
     window_.reset();
     StopInstallerAnalytics();
   }
 
   // Opens the main window (and lets its start-up run).
   void Open() {
-    window_ = std::make_unique<SkinUI::CMainWnd>();
+    window_ = std::make_unique<CMainWnd>();
     ASSERT_NE(0u, window_->Create(0, L"Velmora"));
     window_->ShowWindow();
     SkinUI::DispatchPendingMessages();
   }
-  SkinUI::CMainWnd& Window() { return *window_; }
+  CMainWnd& Window() { return *window_; }
   SkinUI::CControlUI* Control(const std::wstring& name) { return window_->Host().FindControl(name); }
   bool Selected(const std::wstring& name) {
     auto* option = dynamic_cast<SkinUI::COptionUI*>(Control(name));
@@ -91,7 +91,7 @@ class MainWindowTest : public InstallSandbox, public SkinUI::IPromptObserver {
 
   // Prompts: answer each skin with a button ("closebtn" when not given).
   void Answer(const std::wstring& skin, std::vector<std::wstring> buttons) { answers_[skin] = std::move(buttons); }
-  void OnPromptShown(SkinUI::CMessageBoxWnd& prompt) override {
+  void OnPromptShown(CMessageBoxWnd& prompt) override {
     SkinUI::CControlUI* text = prompt.Host().FindControl(L"textLbl");
     prompts.push_back({prompt.SkinInfo().skinFile, text ? text->GetText() : L""});
     if (onPrompt_) onPrompt_(prompts.back());
@@ -116,11 +116,11 @@ class MainWindowTest : public InstallSandbox, public SkinUI::IPromptObserver {
   }
 
   DemoPackageServer server_;
-  collector::CollectorServer collector_;
+  Collector::CollectorServer collector_;
   std::vector<ShownPrompt> prompts;
   std::function<void(const ShownPrompt&)> onPrompt_;
 
  private:
   std::map<std::wstring, std::vector<std::wstring>> answers_;
-  std::unique_ptr<SkinUI::CMainWnd> window_;
+  std::unique_ptr<CMainWnd> window_;
 };

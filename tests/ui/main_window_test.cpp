@@ -20,12 +20,6 @@
 
 namespace {
 
-using SkinUI::kExitTipSkin;
-using SkinUI::kInstalledPathTipSkin;
-using SkinUI::kMessageBox1Skin;
-using SkinUI::kMessageBox2Skin;
-using SkinUI::kNetworkTipSkin;
-
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -161,7 +155,7 @@ TEST_F(MainWindowTest, RunningProductIsRefusedWithItsPrompt) {
   product.WaitForExit();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].skin, kMessageBox1Skin);
-  EXPECT_EQ(prompts[0].text, SkinUI::kRunningProductText);
+  EXPECT_EQ(prompts[0].text, kRunningProductText);
   EXPECT_TRUE(Closing());
   EXPECT_FALSE(std::filesystem::exists(Window().Record().GetDefaultInstallPath()));
 }
@@ -254,7 +248,7 @@ TEST_F(MainWindowTest, ClosingWhileThePackageRunsWaitsForItAndRecordsTheInstalla
   SkinUI::DispatchPendingMessages();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].skin, kMessageBox1Skin);
-  EXPECT_EQ(prompts[0].text, SkinUI::kInstallFinishingText);
+  EXPECT_EQ(prompts[0].text, kInstallFinishingText);
   EXPECT_FALSE(Closing());  // the package still runs
   Window().Close(1);        // asking again changes nothing
   SkinUI::DispatchPendingMessages();

@@ -10,7 +10,8 @@
 #include "ui/main_wnd.h"
 #include "ui/message_box.h"
 
-namespace SkinUI {
+using namespace SkinUI;
+
 namespace {
 
 // Answers each prompt by clicking `button` (after pressing Escape, which must do nothing).
@@ -106,7 +107,6 @@ TEST(SkinArchiveFailureTest, UnusableArchiveEndsTheProcessWithTheFailureText) {
 }
 
 }  // namespace
-}  // namespace SkinUI
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace collector {
+namespace Collector {
 namespace {
 
 int HexValue(char c) {
@@ -204,4 +204,4 @@ bool DecodePost(const std::string& body, std::vector<std::string>& records, std:
   return true;
 }
 
-}  // namespace collector
+}  // namespace Collector

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace collector {
+namespace Collector {
 
 // Percent escapes decoded, "+" read as a space; false on a broken escape.
 bool UrlDecode(const std::string& text, std::string& decoded);
@@ -22,4 +22,4 @@ bool ParseForm(const std::string& body, std::map<std::string, std::string>& fiel
 // The whole post. On failure `error` says which step rejected it.
 bool DecodePost(const std::string& body, std::vector<std::string>& records, std::string& error);
 
-}  // namespace collector
+}  // namespace Collector

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  collector::CollectorServer server(path);
+  Collector::CollectorServer server(path);
   server.SetResponseStatus(status);
   server.SetRecordSink([&](const std::string& record) {
     std::ostream& out = output.empty() ? std::cout : file;

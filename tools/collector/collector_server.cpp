@@ -3,7 +3,7 @@
 #include "tests/support/loopback_http_server.h"
 #include "tools/collector/collector_core.h"
 
-namespace collector {
+namespace Collector {
 
 struct CollectorServer::Impl {
   std::unique_ptr<LoopbackHttpServer> server;
@@ -111,4 +111,4 @@ bool CollectorServer::WaitForPosts(size_t count, std::chrono::milliseconds timeo
   return changed_.wait_for(lock, timeout, [&] { return bodies_.size() >= count; });
 }
 
-}  // namespace collector
+}  // namespace Collector

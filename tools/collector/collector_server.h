@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace collector {
+namespace Collector {
 
 class CollectorServer {
  public:
@@ -67,4 +67,4 @@ class CollectorServer {
   std::vector<std::string> bodies_;
 };
 
-}  // namespace collector
+}  // namespace Collector

@@ -1,4 +1,4 @@
-#include "ui/skin_frame.h"
+#include "skinui/window/skin_frame.h"
 
 #include "platform/window_messages.h"
 #include "skinui/attribute_values.h"
