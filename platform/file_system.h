@@ -1,7 +1,9 @@
 // Files and folders. Paths are wide; on POSIX they are UTF-8 on disk.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"  // separators and file opening
 
@@ -34,5 +36,20 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to);  // overwrit
 bool RenameFile(const std::wstring& from, const std::wstring& to);   // replaces
 bool MakeExecutableForOwner(const std::wstring& path);
 int64_t FileSize(const std::wstring& path);  // -1 when missing
+
+// The names in `folder` (links and subfolders too), without "." and "..".
+std::vector<std::wstring> FolderEntryNames(const std::wstring& folder);
+// A regular file, not a link, junction or other reparse point.
+bool IsPlainFile(const std::wstring& path);
+// Removes the entry itself: a link is removed, never followed; a subfolder
+// only when empty.
+bool RemoveEntry(const std::wstring& path);
+// Hands the stream's buffers to the system and the system's to the disk.
+bool FlushToDisk(std::FILE* file);
+// Cuts a plain file to `size` bytes (never lengthens it).
+bool CutFile(const std::wstring& path, int64_t size);
+// Replaces `path` with `text` so that a crash leaves the old or the new
+// content, never a mix: a file beside it, flushed to disk, then renamed.
+bool ReplaceFileAtomically(const std::wstring& path, const std::string& text);
 
 }  // namespace Platform
