@@ -33,6 +33,7 @@ namespace SkinUI {
 class CCanvas;
 class CControlUI;
 class CScaledImageCache;
+class CComboUI;
 class CEditUI;
 
 class CWindowHostUI {
@@ -162,6 +163,7 @@ class CWindowHostUI {
   // For controls: forwarded to the native side.
   void SetCursorShape(CursorShape shape);
   void BeginNativeEdit(CEditUI* edit);
+  void OpenDropDown(CComboUI* combo);
 
   // The skin resources, shared by every window of the process.
   static void SetResourceDirectory(const std::wstring& path);

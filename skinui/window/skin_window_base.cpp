@@ -12,6 +12,7 @@
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
+#include "skinui/window/combo_popup.h"
 #include "skinui/window/round_rect_region.h"
 #include "skinui/window/window_shadow.h"
 
@@ -369,6 +370,7 @@ void SkinWindowBase::BeginNativeEdit(CEditUI* edit) {
   StartTextInput(GetHWND(), PixelRect{static_cast<int>(box.left * scale), static_cast<int>(box.top * scale),
                                       static_cast<int>(box.right * scale), static_cast<int>(box.bottom * scale)});
 }
+void SkinWindowBase::OpenDropDown(CComboUI* combo) { ShowComboPopup(*combo, GetHWND()); }
 void SkinWindowBase::PostAsyncNotifyMessage() { PostMessage(WM_ASYNC_NOTIFY, 0, 0); }
 
 }  // namespace SkinUI

@@ -1,12 +1,17 @@
-// skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
-//           [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]
+// skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
+//           [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]
 //           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
 // control in tree order; with --png it renders the window to FILE instead,
-// at S times the skin size. --ticks fires every running animation timer N
-// times first, so animated controls show frame N - 1. --set applies one
-// attribute to a named control, as a window class would at run time.
+// at S times the skin size. --language shows the window in that locale
+// ("de-DE") as the installer does when it switches. --ticks fires every
+// running animation timer N times first, so animated controls show frame
+// N - 1. --set applies one attribute to a named control, as a window class
+// would at run time; --text gives a control the language's text ID.
+// A control with text also reports "textwidth" (its text in one line in its
+// font), "textpadding", and for wrapped text "textheight" (wrapped at its
+// width less the padding), all in skin units.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,11 +20,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_engine.h"
 #include "skinui/controls/control.h"
+#include "skinui/controls/label.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
 #include "skinui/controls/sequence_controls.h"
+#include "skinui/language/language_layout.h"
+#include "skinui/language/language_table.h"
 #include "skinui/layouts/tab_layout.h"
+#include "skinui/multi_language.h"
 #include "skinui/paint/canvas.h"
 #include "skinui/paint/png_encoder.h"
 #include "skinui/skin_builder.h"
@@ -54,6 +64,18 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
                      std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom) +
                      "],\"visible\":" + (control->IsVisible() ? "true" : "false") +
                      ",\"text\":" + JsonString(control->GetText());
+  auto* label = static_cast<SkinUI::CLabelUI*>(control->GetInterface(L"Label"));
+  if (label && !label->GetText().empty() && label->GetManager()) {
+    const Platform::FontSpec font = label->GetManager()->GetFontSpec(label->GetFont());
+    const SkinUI::SkinRect& padding = label->GetTextPadding();
+    line += ",\"textwidth\":" + std::to_string(Platform::MeasureTextLine(font, label->GetText()).width) +
+            ",\"textpadding\":[" + std::to_string(padding.left) + "," + std::to_string(padding.top) + "," +
+            std::to_string(padding.right) + "," + std::to_string(padding.bottom) + "]";
+    if ((label->GetTextStyle() & SkinUI::DT_SINGLELINE) == 0) {
+      const int wrap = r.right - r.left - padding.left - padding.right;
+      line += ",\"textheight\":" + std::to_string(Platform::MeasureTextWrapped(font, label->GetText(), wrap).height);
+    }
+  }
   if (auto* option = static_cast<SkinUI::COptionUI*>(control->GetInterface(L"Option"))) {
     line += std::string(",\"selected\":") + (option->IsSelected() ? "true" : "false");
   }
@@ -68,8 +90,8 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
-               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]\n"
+               "usage: skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
+               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]\n"
                "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
 }
@@ -96,6 +118,8 @@ bool WritePng(SkinUI::CWindowHostUI& host, SkinUI::SkinSize size, double scale, 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::wstring, int>> selections;
   std::vector<std::pair<std::wstring, int>> values;
+  std::vector<std::pair<std::wstring, int>> texts;
+  std::string language;
   struct Setting {
     std::wstring control, attribute, value;
   };
@@ -120,6 +144,11 @@ int main(int argc, char** argv) {
       if (dot == std::wstring::npos || equals == std::wstring::npos || equals < dot) return Usage();
       settings.push_back(
           Setting{setting.substr(0, dot), setting.substr(dot + 1, equals - dot - 1), setting.substr(equals + 1)});
+    } else if (arg == "--text" && i + 1 < argc) {
+      if (!ParseAssignment(argv[++i], assignment)) return Usage();
+      texts.push_back(assignment);
+    } else if (arg == "--language" && i + 1 < argc) {
+      language = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
       pngPath = argv[++i];
     } else if (arg == "--scale" && i + 1 < argc) {
@@ -150,6 +179,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   host.AttachDialog(std::move(built));
+  if (!language.empty()) {
+    int index = -1;
+    for (int i = 0; i < Utils::kLocaleCount; ++i)
+      if (Utils::LocaleCode(i) == language) index = i;
+    if (index < 0 || Utils::ApplyLanguage(host, index) != index) {
+      std::fprintf(stderr, "skin-dump: no language %s in the skin\n", language.c_str());
+      return 1;
+    }
+  }
+  for (const auto& text : texts) {
+    SkinUI::CControlUI* control = host.FindControl(text.first);
+    const std::wstring* value = SkinUI::FindMultiLanguageText(text.second);
+    if (!control || !value) {
+      std::fprintf(stderr, "skin-dump: no control %s or no text %d\n", Utils::WideToUtf8(text.first).c_str(),
+                   text.second);
+      return 1;
+    }
+    control->SetText(*value);
+  }
   for (const auto& selection : selections) {
     auto* tab = host.FindControl(selection.first);
     auto* layout = tab ? static_cast<SkinUI::CTabLayoutUI*>(tab->GetInterface(L"TabLayout")) : nullptr;
