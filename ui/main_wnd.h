@@ -28,6 +28,7 @@ class CTabLayoutUI;
 class COptionUI;
 class CProgressUI;
 class CMessageBoxWnd;
+class CComboUI;
 
 // The licence page of the maker's site.
 constexpr const wchar_t* kTermsUrl = L"https://www.velmora.example/terms";
@@ -78,6 +79,12 @@ class CMainWnd : public CSkinFrame {
   void OnNetworkChecked(uint32_t status);
   void OnSelectChanged(TNotifyUI& msg);
   void DecoratePage();
+  // The language of "languageCombo" into every text of the window.
+  void ApplyLanguage();
+  // An existing installation's recorded language wins.
+  void ApplyInstalledLanguage();
+  // The package's -inslang tag: the list's locale ("" without a list).
+  std::wstring PackageLanguage() const;
   void RunStartupChecks();
   void ShowProgress(int percent);
   void OnDownloadFailed();
@@ -123,6 +130,7 @@ class CMainWnd : public CSkinFrame {
   CControlUI* softNameLbl_ = nullptr;
   CControlUI* installLogo_ = nullptr;
   CControlUI* finishedLbl_ = nullptr;
+  CComboUI* languageCombo_ = nullptr;
 
   int startPage_ = 0;
   double installFraction_ = 0.0;
