@@ -62,6 +62,14 @@ class CWindowHostUI {
   SkinSize GetClientSize() const { return clientSize_; }
   void NeedUpdate() { layoutNeeded_ = true; }
   bool IsLayoutNeeded() const { return layoutNeeded_; }
+  // The scale the window draws at; texts are measured for it (a change
+  // asks for a new layout).
+  double TextScale() const { return textScale_; }
+  void SetTextScale(double scale) {
+    if (scale == textScale_) return;
+    textScale_ = scale;
+    layoutNeeded_ = true;
+  }
   void LayoutIfNeeded();
   void Invalidate(const SkinRect& rect);
   // Paints the part of the tree inside `dirty` (skin units) into `canvas`,
@@ -176,6 +184,7 @@ class CWindowHostUI {
   std::unique_ptr<CControlUI> root_;
   bool firstLayout_ = true;
   bool layoutNeeded_ = false;
+  double textScale_ = 1.0;
   SkinSize clientSize_;
   bool routeByVirtualWindow_ = false;
 

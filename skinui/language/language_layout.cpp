@@ -4,6 +4,7 @@
 #include "skinui/controls/label.h"
 #include "skinui/language/language_table.h"
 #include "skinui/language_texts.h"
+#include "skinui/text_measure.h"
 #include "skinui/window_host.h"
 
 namespace Utils {
@@ -11,7 +12,7 @@ namespace Utils {
 namespace {
 
 void FitToText(SkinUI::CWindowHostUI& host, SkinUI::CLabelUI& label) {
-  const int width = Platform::MeasureTextLine(host.GetFontSpec(label.GetFont()), label.GetText()).width;
+  const int width = SkinUI::ScaledTextWidth(host.GetFontSpec(label.GetFont()), label.GetText(), host.TextScale());
   label.SetFixedWidth(label.GetTextPadding().left + width);
 }
 

@@ -129,6 +129,7 @@ bool SkinWindowBase::MoveFocus(bool forward) {
 intptr_t SkinWindowBase::OnCreate(bool& handled) {
   handled = true;
   host_.Init(this);
+  host_.SetTextScale(WindowScale());
   AddPreTranslator(GetHWND(), this);
   if (!CSkinResources::PrepareForWindow(ResourceKind(), SkinFolder(), ArchiveFileName(), ResourceName()))
     FailSkinLoad("the skin archive cannot be opened");
@@ -326,6 +327,7 @@ bool SkinWindowBase::HostHandleMessage(unsigned message, uintptr_t wParam, intpt
 
 void SkinWindowBase::PaintNow() {
   const PixelRect dirty = TakeDirtyRect(GetHWND());
+  host_.SetTextScale(WindowScale());  // a monitor with another scale
   host_.LayoutIfNeeded();
   if (dirty.IsEmpty() || !GetHWND()) return;
   int width = 0, height = 0;

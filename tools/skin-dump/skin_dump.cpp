@@ -11,7 +11,8 @@
 // would at run time; --text gives a control the language's text ID.
 // A control with text also reports "textwidth" (its text in one line in its
 // font), "textpadding", and for wrapped text "textheight" (wrapped at its
-// width less the padding), all in skin units.
+// width less the padding), all in skin units; with --scale (no --png) they
+// are measured in the fonts of that scale.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +58,11 @@ std::string JsonString(const std::wstring& text) {
   return out + "\"";
 }
 
-void PrintControl(SkinUI::CControlUI* control, int depth) {
+// Text sizes in skin units as the window draws them at `scale`: measured
+// in the scaled font, rounded up.
+int Unscaled(int pixels, double scale) { return static_cast<int>((pixels + scale - 1e-9) / scale); }
+
+void PrintControl(SkinUI::CControlUI* control, int depth, double scale) {
   const SkinUI::SkinRect& r = control->GetPos();
   std::string line = "{\"depth\":" + std::to_string(depth) + ",\"class\":" + JsonString(control->GetClass()) +
                      ",\"name\":" + JsonString(control->GetName()) + ",\"rect\":[" + std::to_string(r.left) + "," +
@@ -66,14 +71,16 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
                      ",\"text\":" + JsonString(control->GetText());
   auto* label = static_cast<SkinUI::CLabelUI*>(control->GetInterface(L"Label"));
   if (label && !label->GetText().empty() && label->GetManager()) {
-    const Platform::FontSpec font = label->GetManager()->GetFontSpec(label->GetFont());
+    Platform::FontSpec font = label->GetManager()->GetFontSpec(label->GetFont());
+    font.size = static_cast<int>(font.size * scale + 0.5);
     const SkinUI::SkinRect& padding = label->GetTextPadding();
-    line += ",\"textwidth\":" + std::to_string(Platform::MeasureTextLine(font, label->GetText()).width) +
+    line += ",\"textwidth\":" + std::to_string(Unscaled(Platform::MeasureTextLine(font, label->GetText()).width, scale)) +
             ",\"textpadding\":[" + std::to_string(padding.left) + "," + std::to_string(padding.top) + "," +
             std::to_string(padding.right) + "," + std::to_string(padding.bottom) + "]";
     if ((label->GetTextStyle() & SkinUI::DT_SINGLELINE) == 0) {
-      const int wrap = r.right - r.left - padding.left - padding.right;
-      line += ",\"textheight\":" + std::to_string(Platform::MeasureTextWrapped(font, label->GetText(), wrap).height);
+      const int wrap = static_cast<int>((r.right - r.left - padding.left - padding.right) * scale);
+      line += ",\"textheight\":" +
+              std::to_string(Unscaled(Platform::MeasureTextWrapped(font, label->GetText(), wrap).height, scale));
     }
   }
   if (auto* option = static_cast<SkinUI::COptionUI*>(control->GetInterface(L"Option"))) {
@@ -179,6 +186,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   host.AttachDialog(std::move(built));
+  host.SetTextScale(scale);
   if (!language.empty()) {
     int index = -1;
     for (int i = 0; i < Utils::kLocaleCount; ++i)
@@ -241,6 +249,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skin-dump: cannot write %s\n", pngPath.c_str());
     return 1;
   }
-  root->ForEach([](SkinUI::CControlUI* control, int depth) { PrintControl(control, depth); });
+  root->ForEach([scale](SkinUI::CControlUI* control, int depth) { PrintControl(control, depth, scale); });
   return 0;
 }
