@@ -14,8 +14,6 @@ namespace SkinUI {
 
 class CComboUI;
 
-// The markup of the list's window (the rows are "item0", "item1", ...).
-std::wstring ComboPopupMarkup(const CComboUI& combo);
 void ShowComboPopup(CComboUI& combo, Platform::WindowHandle owner);
 
 }  // namespace SkinUI

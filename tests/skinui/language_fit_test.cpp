@@ -3,6 +3,7 @@
 // text higher, at scale 1 and 2, on every page and prompt, with each text
 // the windows set from code. In zh-CN the windows are what they were
 // before the languages came (the reference dumps in golden/zh-CN-reference).
+// A line of text must also lie within what its ancestors show of it.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,7 @@ std::map<std::string, std::string> Views() {
       {"exit", "exitTipWnd.xml"},
       {"installed", "InstalledPathTipWnd.xml"},
       {"network", "NetworkTipWnd.xml"},
+      {"list", "--select mainTabLt=1 --open-list languageCombo mainWnd.xml"},
   };
   for (int text : {101, 102, 103, 104, 108, 110}) {
     for (const char* box : {"MessageBox1Wnd.xml", "MessageBox2Wnd.xml"}) {
@@ -73,7 +75,12 @@ TEST(LanguageFit, NoTextOverflowsItsControlInAnyLanguageAtScaleOneAndTwo) {
           const auto& p = c["textpadding"];
           const std::string where = std::string(locale) + " x" + scale + " " + view + " " +
                                     c["name"].get<std::string>() + " \"" + c["text"].get<std::string>() + "\"";
-          if (c.contains("textheight")) {
+          if (c.contains("textband")) {  // one line: inside what its ancestors show of it
+            const auto& shown = c["shownrect"];
+            EXPECT_GE(c["textband"][0].get<int>(), shown[1].get<int>()) << where;
+            EXPECT_LE(c["textband"][1].get<int>(), shown[3].get<int>()) << where;
+          }
+          if (!c.contains("textband")) {
             EXPECT_LE(c["textheight"].get<int>(), r[3].get<int>() - r[1].get<int>() - p[1].get<int>() - p[3].get<int>())
                 << where;
           } else {
@@ -102,14 +109,14 @@ TEST(LanguageFit, ChineseWindowsAreTheReferenceWindows) {
   std::ifstream renders(std::string(VELMORA_GOLDEN_DIR) + "/renders.txt");
   int windows = 0;
   for (std::string line; std::getline(renders, line);) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#' || line.find("--language") != std::string::npos) continue;
     const std::string name = line.substr(0, line.find(' '));
     const std::string arguments = line.substr(line.find(' ') + 1);
     std::ifstream reference(std::string(VELMORA_GOLDEN_DIR) + "/zh-CN-reference/" + name + ".jsonl");
     ASSERT_TRUE(reference) << name;
     std::vector<nlohmann::json> now = SkinDump("--language zh-CN " + arguments);
     for (nlohmann::json& c : now) {
-      for (const char* added : {"textwidth", "textpadding", "textheight"}) c.erase(added);
+      for (const char* added : {"textwidth", "textpadding", "textheight", "textband", "shownrect"}) c.erase(added);
     }
     for (std::string was; std::getline(reference, was);) {
       nlohmann::json before = nlohmann::json::parse(was);

@@ -1,18 +1,23 @@
 // skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
 //           [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]
-//           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
+//           [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
 // control in tree order; with --png it renders the window to FILE instead,
 // at S times the skin size. --language shows the window in that locale
-// ("de-DE") as the installer does when it switches. --ticks fires every
+// ("de-DE") as the installer does when it switches, its "languageCombo"
+// listing the locales with that one selected. --open-list dumps or renders
+// the list window that COMBO opens, laid out as the window lays it out. --ticks fires every
 // running animation timer N times first, so animated controls show frame
 // N - 1. --set applies one attribute to a named control, as a window class
 // would at run time; --text gives a control the language's text ID.
 // A control with text also reports "textwidth" (its text in one line in its
 // font), "textpadding", and for wrapped text "textheight" (wrapped at its
-// width less the padding), all in skin units; with --scale (no --png) they
+// width less the padding), for one line "textheight" and "textband" (the
+// rows it takes), and "shownrect" (the rectangle less what its ancestors
+// clip), all in skin units; with --scale (no --png) they
 // are measured in the fonts of that scale.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +27,8 @@
 #include <vector>
 
 #include "platform/text_engine.h"
+#include "skinui/controls/combo.h"
+#include "skinui/controls/combo_list_markup.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/label.h"
 #include "skinui/controls/option.h"
@@ -81,7 +88,25 @@ void PrintControl(SkinUI::CControlUI* control, int depth, double scale) {
       const int wrap = static_cast<int>((r.right - r.left - padding.left - padding.right) * scale);
       line += ",\"textheight\":" +
               std::to_string(Unscaled(Platform::MeasureTextWrapped(font, label->GetText(), wrap).height, scale));
+    } else {
+      // One line: its height, and the band it takes in the control.
+      const int height = Unscaled(Platform::GetFontMetrics(font).height, scale);
+      const int inner = r.bottom - r.top - padding.top - padding.bottom;
+      const unsigned style = label->GetTextStyle();
+      const int top = r.top + padding.top +
+                      ((style & SkinUI::DT_VCENTER) != 0 ? (inner - height) / 2 : (style & SkinUI::DT_BOTTOM) != 0 ? inner - height : 0);
+      line += ",\"textheight\":" + std::to_string(height) + ",\"textband\":[" + std::to_string(top) + "," +
+              std::to_string(top + height) + "]";
     }
+    // What the ancestors leave of the control's rectangle (painting is clipped to it).
+    SkinUI::SkinRect shown = r;
+    for (SkinUI::CControlUI* up = control->GetParent(); up; up = up->GetParent()) {
+      const SkinUI::SkinRect& a = up->GetPos();
+      shown = SkinUI::SkinRect{std::max(shown.left, a.left), std::max(shown.top, a.top), std::min(shown.right, a.right),
+                               std::min(shown.bottom, a.bottom)};
+    }
+    line += ",\"shownrect\":[" + std::to_string(shown.left) + "," + std::to_string(shown.top) + "," +
+            std::to_string(shown.right) + "," + std::to_string(shown.bottom) + "]";
   }
   if (auto* option = static_cast<SkinUI::COptionUI*>(control->GetInterface(L"Option"))) {
     line += std::string(",\"selected\":") + (option->IsSelected() ? "true" : "false");
@@ -99,7 +124,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
                "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]\n"
-               "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
+               "                 [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
 }
 
@@ -127,6 +152,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::wstring, int>> values;
   std::vector<std::pair<std::wstring, int>> texts;
   std::string language;
+  std::wstring openList;
   struct Setting {
     std::wstring control, attribute, value;
   };
@@ -154,6 +180,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--text" && i + 1 < argc) {
       if (!ParseAssignment(argv[++i], assignment)) return Usage();
       texts.push_back(assignment);
+    } else if (arg == "--open-list" && i + 1 < argc) {
+      openList = Utils::Utf8ToWide(argv[++i]);
     } else if (arg == "--language" && i + 1 < argc) {
       language = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
@@ -194,6 +222,10 @@ int main(int argc, char** argv) {
     if (index < 0 || Utils::ApplyLanguage(host, index) != index) {
       std::fprintf(stderr, "skin-dump: no language %s in the skin\n", language.c_str());
       return 1;
+    }
+    if (auto* list = dynamic_cast<SkinUI::CComboUI*>(host.FindControl(L"languageCombo"))) {
+      for (int i = 0; i < Utils::kLocaleCount; ++i) list->AddItem(Utils::LocaleDisplayName(i));
+      list->SelectItem(index, false);
     }
   }
   for (const auto& text : texts) {
@@ -244,8 +276,27 @@ int main(int argc, char** argv) {
   host.SetClientSize(size);
   host.NeedUpdate();
   host.LayoutIfNeeded();
+  // The list window instead, as the combo would open it.
+  SkinUI::CWindowHostUI listHost;
+  if (!openList.empty()) {
+    auto* combo = dynamic_cast<SkinUI::CComboUI*>(host.FindControl(openList));
+    if (!combo || combo->GetCount() == 0) {
+      std::fprintf(stderr, "skin-dump: no list %s to open\n", Utils::WideToUtf8(openList).c_str());
+      return 1;
+    }
+    listHost.Init(nullptr);
+    listHost.SetTextScale(scale);
+    std::unique_ptr<SkinUI::CControlUI> list = builder.Create(SkinUI::ComboPopupMarkup(*combo), L"", nullptr, &listHost);
+    root = list.get();
+    if (!root) return 1;
+    listHost.AttachDialog(std::move(list));
+    size = listHost.GetInitSize();
+    listHost.SetClientSize(size);
+    listHost.LayoutIfNeeded();
+  }
+  SkinUI::CWindowHostUI& shown = openList.empty() ? host : listHost;
   if (!pngPath.empty()) {
-    if (WritePng(host, size, scale, pngPath)) return 0;
+    if (WritePng(shown, size, scale, pngPath)) return 0;
     std::fprintf(stderr, "skin-dump: cannot write %s\n", pngPath.c_str());
     return 1;
   }
