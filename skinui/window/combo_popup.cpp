@@ -122,7 +122,7 @@ void ShowComboPopup(CComboUI& combo, WindowHandle owner) {
   const SkinRect& pos = combo.GetPos();
   const int rows = combo.GetCount();
   const int height = rows * combo.GetItemHeight() + 2;
-  if (!popup.Create(owner, L"", std::max(1, pos.right - pos.left), height)) return;
+  if (!popup.Create(owner, L"VelmoraComboList", std::max(1, pos.right - pos.left), height)) return;
   // Under the combo, or above it when the work area ends first.
   const double scale = WindowScale();
   const PixelRect frame = GetWindowRect(owner);
