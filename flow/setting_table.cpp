@@ -94,7 +94,9 @@ const std::vector<SettingRow>& SettingRows() {
        L"run the package and the old uninstaller only when signed by the maker (Windows; always on in a release build)",
        L"", &SignatureSwitch},
       {L"-language", L"N", L"", &S::installerLanguageIndex, L"-1",
-       L"preselect this entry of the window's language list (-1: none chosen)"},
+       L"the window's language: 0=en-US, 1=zh-CN, 2=zh-TW, 3=id-ID, 4=tr-TR, 5=de-DE, 6=fr-FR, 7=es-ES, "
+       L"8=pt-PT, 9=ja-JP, 10=ko-KR, 11=pl-PL, 12=nl-NL, 13=it-IT (-1: the system's; an existing "
+       L"installation's language wins)"},
       {L"-insnew", L"BOOL", L"", &S::installNewOverRunning, L"false",
        L"install over a running product: no prompts, the install waits for the product to exit"},
   };

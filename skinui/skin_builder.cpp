@@ -16,6 +16,8 @@
 #include "skinui/layouts/horizontal_layout.h"
 #include "skinui/layouts/tab_layout.h"
 #include "skinui/layouts/vertical_layout.h"
+#include "skinui/controls/combo.h"
+#include "skinui/language_texts.h"
 #include "skinui/multi_language.h"
 #include "skinui/window_host.h"
 
@@ -70,6 +72,7 @@ std::unique_ptr<CControlUI> CreateBuiltinControl(const std::wstring& name) {
     return std::make_unique<CHorizontalLayoutUI>();
   }
   if (EqualsNoCase(name, L"TabLayout")) return std::make_unique<CTabLayoutUI>();
+  if (EqualsNoCase(name, L"Combo")) return std::make_unique<CComboUI>();
   return nullptr;
 }
 
@@ -90,7 +93,11 @@ CSkinBuilder::Built CSkinBuilder::Build(const std::wstring& markup, const std::w
   auto* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
   const int countBefore = container ? container->GetCount() : 0;
   Built result = BuildInWindow(markup, type, callback, host, parent, budget);
-  if (!budget.exceeded) return result;
+  if (!budget.exceeded) {
+    // A window built after a language was chosen shows that language.
+    ApplyLanguageTexts(parent ? parent : result.owned.get());
+    return result;
+  }
   while (container && container->GetCount() > countBefore) container->RemoveAt(container->GetCount() - 1);
   return Built{};
 }

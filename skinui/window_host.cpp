@@ -121,6 +121,10 @@ void CWindowHostUI::BeginNativeEdit(CEditUI* edit) {
   if (side_) side_->BeginNativeEdit(edit);
 }
 
+void CWindowHostUI::OpenDropDown(CComboUI* combo) {
+  if (side_) side_->OpenDropDown(combo);
+}
+
 void CWindowHostUI::SetResourceDirectory(const std::wstring& path) { CSkinResources::SetResourceDirectory(path); }
 void CWindowHostUI::SetArchiveFromMemory(const uint8_t* bytes, size_t size) {
   CSkinResources::SetArchiveFromMemory(bytes, size);

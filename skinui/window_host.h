@@ -33,6 +33,7 @@ namespace SkinUI {
 class CCanvas;
 class CControlUI;
 class CScaledImageCache;
+class CComboUI;
 class CEditUI;
 
 class CWindowHostUI {
@@ -61,6 +62,14 @@ class CWindowHostUI {
   SkinSize GetClientSize() const { return clientSize_; }
   void NeedUpdate() { layoutNeeded_ = true; }
   bool IsLayoutNeeded() const { return layoutNeeded_; }
+  // The scale the window draws at; texts are measured for it (a change
+  // asks for a new layout).
+  double TextScale() const { return textScale_; }
+  void SetTextScale(double scale) {
+    if (scale == textScale_) return;
+    textScale_ = scale;
+    layoutNeeded_ = true;
+  }
   void LayoutIfNeeded();
   void Invalidate(const SkinRect& rect);
   // Paints the part of the tree inside `dirty` (skin units) into `canvas`,
@@ -162,6 +171,7 @@ class CWindowHostUI {
   // For controls: forwarded to the native side.
   void SetCursorShape(CursorShape shape);
   void BeginNativeEdit(CEditUI* edit);
+  void OpenDropDown(CComboUI* combo);
 
   // The skin resources, shared by every window of the process.
   static void SetResourceDirectory(const std::wstring& path);
@@ -174,6 +184,7 @@ class CWindowHostUI {
   std::unique_ptr<CControlUI> root_;
   bool firstLayout_ = true;
   bool layoutNeeded_ = false;
+  double textScale_ = 1.0;
   SkinSize clientSize_;
   bool routeByVirtualWindow_ = false;
 

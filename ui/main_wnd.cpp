@@ -17,13 +17,18 @@
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
 #include "skinui/controls/sequence_controls.h"
+#include "skinui/controls/combo.h"
+#include "skinui/language/language_layout.h"
 #include "skinui/language/language_table.h"
+#include "skinui/language/system_language.h"
 #include "skinui/layouts/tab_layout.h"
 #include "skinui/skin_resources.h"
 #include "skinui/window/pump_messages.h"
 #include "ui/message_box.h"
 #include "ui/refusal_texts.h"
+#include "ui/window_texts.h"
 #include "utils/system_probes.h"
+#include "utils/text.h"
 #include "utils/wide_format.h"
 
 using namespace SkinUI;
@@ -38,22 +43,6 @@ constexpr const wchar_t* kPageBackgrounds[] = {L"res\\mainWnd\\bg1.png", L"res\\
                                                L"res\\mainWnd\\bg3.png", L"res\\mainWnd\\bg4.png"};
 
 ReportProperties AbProperties() { return {{L"AB", Settings().AbGroup}}; }
-
-// True when `format` takes exactly one integer ("%d", "%i" or "%u", no
-// flags beyond width) and nothing else: a skin's format must not make the
-// formatter read arguments that are not there.
-bool IsOneNumberFormat(const std::wstring& format) {
-  int numbers = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != L'%') continue;
-    ++i;
-    if (i < format.size() && format[i] == L'%') continue;
-    while (i < format.size() && (std::iswdigit(format[i]) || format[i] == L'-' || format[i] == L'0')) ++i;
-    if (i >= format.size() || (format[i] != L'd' && format[i] != L'i' && format[i] != L'u')) return false;
-    ++numbers;
-  }
-  return numbers == 1;
-}
 
 template <typename T>
 T* Find(CWindowHostUI& host, const wchar_t* name) {
@@ -77,9 +66,9 @@ std::wstring ProgressText(const std::wstring& skinFormat, int percent, float dow
   if (!skinFormat.empty() && IsOneNumberFormat(skinFormat)) {
     text = Utils::FormatWide(skinFormat.c_str(), percent);
   } else if (downloadSeconds > 60.0f) {
-    text = Utils::FormatWide(L"正在安装中:%d%%，请耐心等待...", percent);
+    text = Utils::FormatWide(WindowFormat(kFormatProgressLong, L"正在安装中:%d%%，请耐心等待...").c_str(), percent);
   } else {
-    text = Utils::FormatWide(L"正在安装中:%d%%，请稍候...", percent);
+    text = Utils::FormatWide(WindowFormat(kFormatProgress, L"正在安装中:%d%%，请稍候...").c_str(), percent);
   }
   if (text.size() > 249) text.resize(249);  // the progress text holds at most 249 characters
   return text;
@@ -128,12 +117,20 @@ void CMainWnd::OnWindowReady() {
   softNameLbl_ = host.FindControl(L"softNameLbl");
   installLogo_ = host.FindControl(L"installLogo");
   finishedLbl_ = host.FindControl(L"finishedLbl");
+  languageCombo_ = Find<CComboUI>(host, L"languageCombo");
 
   // The optional name labels; they size themselves to the name on layout.
   for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"})
     if (CControlUI* label = host.FindControl(name)) label->SetText(L"Velmora");
 
   workerTarget_ = GetHWND();
+  if (languageCombo_) {
+    // Each language under its own name; -language, else the system's.
+    for (int i = 0; i < Utils::kLocaleCount; ++i) languageCombo_->AddItem(Utils::LocaleDisplayName(i));
+    const int chosen = Settings().installerLanguageIndex;
+    languageCombo_->SelectItem(chosen == -1 ? Utils::SystemLanguageIndex() : chosen, false);
+    ApplyLanguage();
+  }
 
   record_.ReadInstallRecord();
   record_.existingInstallation = !record_.existingFolder.empty() && Platform::PathExists(record_.existingFolder);
@@ -162,14 +159,33 @@ void CMainWnd::SendInstall(bool go, bool async) {
   Host().SendNotify(Host().GetRoot(), L"install", go ? 1 : 0, 0, async);
 }
 
+void CMainWnd::ApplyLanguage() {
+  if (!languageCombo_) return;
+  const int used = Utils::ApplyLanguage(Host(), languageCombo_->GetCurSel());
+  Settings().installerLanguageIndex = used;
+}
+
+void CMainWnd::ApplyInstalledLanguage() {
+  // Only a language the installation recorded wins over the one chosen
+  // here; without its "config.ini" there is nothing to follow.
+  if (!Platform::FileExists(Platform::JoinPath(record_.existingFolder, L"config.ini"))) return;
+  const int index = Utils::ApplyConfiguredLanguage(record_.existingFolder, &Host());
+  if (languageCombo_ && languageCombo_->SelectItem(index, false)) ApplyLanguage();
+}
+
+std::wstring CMainWnd::PackageLanguage() const {
+  return languageCombo_ ? Utils::Utf8ToWide(Utils::LocaleCode(languageCombo_->GetCurSel())) : std::wstring();
+}
+
 void CMainWnd::RunStartupChecks() {
-  Utils::ApplyConfiguredLanguage(record_.existingFolder, &Host());
+  ApplyInstalledLanguage();
   if (Settings().installNewOverRunning) {
     StartInstall(record_.existingFolder, true, true);
     return;
   }
   if (Platform::IsProcessRunning(L"Velmora.exe")) {
-    const std::wstring text = kRunningProductText, caption = kNoticeCaption;
+    const std::wstring text = WindowText(kTextProductRunning, kRunningProductText),
+                       caption = WindowText(kTextNoticeCaption, kNoticeCaption);
     Prompt(kMessageBox1Skin, &text, &caption);
     CloseWindow();
     return;
@@ -191,8 +207,8 @@ void CMainWnd::RunStartupChecks() {
 
 bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut) {
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
-  const InstallFlow::Refusal refusal = flow_->Prepare(folder, desktopShortcut, quickLaunchShortcut);
-  const std::wstring caption = kNoticeCaption;
+  const InstallFlow::Refusal refusal = flow_->Prepare(folder, desktopShortcut, quickLaunchShortcut, PackageLanguage());
+  const std::wstring caption = WindowText(kTextNoticeCaption, kNoticeCaption);
   switch (refusal) {
     case InstallFlow::Refusal::None:
       break;
@@ -228,7 +244,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
 void CMainWnd::OnNetworkChecked(uint32_t status) {
   const bool usable = (status >> 16) == 0;
   if (!usable) {
-    const std::wstring text = InstallFlow::kNetworkUnusableText, caption = kNoticeCaption;
+    const std::wstring text = WindowText(kTextNetworkUnusable, InstallFlow::kNetworkUnusableText),
+                       caption = WindowText(kTextNoticeCaption, kNoticeCaption);
     Prompt(kMessageBox2Skin, &text, &caption);
   }
   SendInstall(usable, false);
@@ -253,6 +270,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     DecoratePage();
   } else if (msg.sType == L"checknet") {
     OnNetworkChecked(static_cast<uint32_t>(msg.wParam));
+  } else if (msg.sType == L"itemselect" && msg.pSender && msg.pSender == languageCombo_) {
+    ApplyLanguage();
   } else if (msg.sType == L"install") {
     OnInstallNotify(msg.wParam != 0);
   } else if (msg.sType == L"timer" && msg.pSender == Host().GetRoot()) {
@@ -354,7 +373,7 @@ void CMainWnd::ChooseFolder() {
   const std::wstring start = installDirEdit_ ? installDirEdit_->GetText() : std::wstring();
   // Modal like a system dialog: the window waits but keeps painting.
   Platform::EnableWindow(GetHWND(), false);
-  const bool picked = Platform::ChooseFolder(L"选择一个文件夹", start, chosen, [] { DispatchPendingMessages(); });
+  const bool picked = Platform::ChooseFolder(WindowText(kTextChooseFolder, L"选择一个文件夹"), start, chosen, [] { DispatchPendingMessages(); });
   Platform::EnableWindow(GetHWND(), true);
   if (picked && installDirEdit_) installDirEdit_->SetText(chosen);
 }
@@ -397,7 +416,8 @@ void CMainWnd::CloseAfterPackage() {
   // never abandoned: its verdict is handled and recorded, then the window goes.
   closeWhenAttemptEnds_ = true;
   flow_->StopAttempt();
-  const std::wstring text = kInstallFinishingText, caption = kNoticeCaption;
+  const std::wstring text = WindowText(kTextInstallFinishing, kInstallFinishingText),
+                     caption = WindowText(kTextNoticeCaption, kNoticeCaption);
   ShowMessageBox(InfoForSkin(kMessageBox1Skin), GetHWND(), &text, &caption, &finishingNotice_);
   if (!attemptRunning_) CloseWindow();
 }
@@ -423,7 +443,7 @@ void CMainWnd::ShowProgress(int percent) {
   const std::wstring format = progressLb_ ? progressLb_->GetUserData() : std::wstring();
   const int resumedAt = resumedPercent_.exchange(-1);
   if (progressLb_) {
-    progressLb_->SetText(resumedAt >= 0 ? Utils::FormatWide(L"从%d%%处继续下载，请稍候...", resumedAt)
+    progressLb_->SetText(resumedAt >= 0 ? Utils::FormatWide(WindowFormat(kFormatResume, L"从%d%%处继续下载，请稍候...").c_str(), resumedAt)
                                         : ProgressText(format, percent, flow_->DownloadSeconds()));
   }
   if (installPrg_) installPrg_->SetValue(percent);
@@ -456,7 +476,7 @@ void CMainWnd::OnStageEvent(const StageEvent& event) {
       ShowProgress(InstallPercent(event.value, Settings().DownloadScale, installFraction_));
       break;
     case IST_CODE_MESSAGE: {
-      const std::wstring caption = L"消息";
+      const std::wstring caption = WindowText(kTextMessageCaption, L"消息");
       Prompt(kMessageBox1Skin, &event.text, &caption);
       break;
     }
@@ -503,17 +523,19 @@ void CMainWnd::OnDownloadFailed() {
 }
 
 void CMainWnd::OnInstallFailed(const std::wstring& message) {
-  const std::wstring text = message.empty() ? L"安装失败" : message, caption = kNoticeCaption;
+  const std::wstring text = message.empty() ? WindowText(kTextInstallFailed, L"安装失败") : message,
+                     caption = WindowText(kTextNoticeCaption, kNoticeCaption);
   Prompt(kMessageBox2Skin, &text, &caption);
   if (installPrg_ && installPrg_->GetValue() >= 70) {
-    if (progressLb_) progressLb_->SetText(L"正在安装中:0%，请稍候...");
+    if (progressLb_) progressLb_->SetText(WindowText(kProgressStartTextId, L"正在安装中:0%，请稍候..."));
     installPrg_->SetValue(0);
   }
   SelectPage(kStartPage);
 }
 
 void CMainWnd::OnUninstallFailed() {
-  const std::wstring text = kRunningProductText, caption = kNoticeCaption;
+  const std::wstring text = WindowText(kTextProductRunning, kRunningProductText),
+                     caption = WindowText(kTextNoticeCaption, kNoticeCaption);
   Prompt(kMessageBox1Skin, &text, &caption);
   SelectPage(startPage_);
   if (record_.existingInstallation) CloseWindow();

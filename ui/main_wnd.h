@@ -25,6 +25,7 @@
 namespace SkinUI {
 class CTabLayoutUI;
 class COptionUI;
+class CComboUI;
 class CProgressUI;
 }  // namespace SkinUI
 class CMessageBoxWnd;
@@ -81,6 +82,12 @@ class CMainWnd : public SkinUI::CSkinFrame {
   void OnNetworkChecked(uint32_t status);
   void OnSelectChanged(SkinUI::TNotifyUI& msg);
   void DecoratePage();
+  // The language of "languageCombo" into every text of the window.
+  void ApplyLanguage();
+  // An existing installation's recorded language wins.
+  void ApplyInstalledLanguage();
+  // The package's -inslang tag: the list's locale ("" without a list).
+  std::wstring PackageLanguage() const;
   void RunStartupChecks();
   void ShowProgress(int percent);
   void OnDownloadFailed();
@@ -126,6 +133,7 @@ class CMainWnd : public SkinUI::CSkinFrame {
   SkinUI::CControlUI* softNameLbl_ = nullptr;
   SkinUI::CControlUI* installLogo_ = nullptr;
   SkinUI::CControlUI* finishedLbl_ = nullptr;
+  SkinUI::CComboUI* languageCombo_ = nullptr;
 
   int startPage_ = 0;
   double installFraction_ = 0.0;

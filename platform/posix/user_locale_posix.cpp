@@ -24,4 +24,6 @@ bool UserDefaultLocale(std::string& language, std::string& country) {
   return true;
 }
 
+uint32_t UserDefaultUILanguage() { return 0; }
+
 }  // namespace Platform

@@ -56,9 +56,23 @@ class Engine {
   // A face sized for `font`, or null when no font could be opened.
   FT_Face Face(const FontSpec& font) {
     if (!library_) return nullptr;
-    const FontFile file = Resolve(font);
+    return FaceAt(Resolve(font), font.size);
+  }
+
+  // The face that draws `c`: the font's own, or, for a character it lacks,
+  // the installed font that fontconfig names for it (Korean, Japanese or
+  // Latin letters beside a Chinese face), at the same size.
+  FT_Face GlyphFace(const FontSpec& font, FT_Face primary, wchar_t c) {
+    if (!primary || c < 0x20 || FT_Get_Char_Index(primary, static_cast<FT_ULong>(c)) != 0) return primary;
+    auto it = fallbacks_.find(c);
+    if (it == fallbacks_.end()) it = fallbacks_.emplace(c, ResolveCharacter(c)).first;
+    FT_Face face = it->second.path.empty() ? nullptr : FaceAt(it->second, font.size);
+    return face ? face : primary;
+  }
+
+  FT_Face FaceAt(const FontFile& file, int size) {
     if (file.path.empty()) return nullptr;
-    const auto key = std::make_tuple(file.path, file.index, std::clamp(font.size, 1, kMaxFontSize));
+    const auto key = std::make_tuple(file.path, file.index, std::clamp(size, 1, kMaxFontSize));
     auto it = faces_.find(key);
     if (it == faces_.end()) {
       FT_Face face = nullptr;
@@ -102,6 +116,35 @@ class Engine {
     return result;
   }
 
+  FontFile ResolveCharacter(wchar_t c) {
+    FontFile result;
+    if (!fontconfigReady_) return result;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult match = FcResultNoMatch;
+    if (FcPattern* found = FcFontMatch(nullptr, pattern, &match)) {
+      FcCharSet* has = nullptr;
+      FcChar8* path = nullptr;
+      int index = 0;
+      // Only a font that has the character; otherwise the primary face's box.
+      if (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch && has &&
+          FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+          FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path) {
+        result.path = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
+      }
+      FcPatternDestroy(found);
+    }
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return result;
+  }
+
  private:
   Engine() {
     FT_Library library = nullptr;
@@ -118,6 +161,7 @@ class Engine {
   bool fontconfigReady_ = false;
   std::map<std::tuple<std::string, int, int>, FacePtr> faces_;
   std::map<std::tuple<std::wstring, bool, bool>, FontFile> files_;
+  std::map<wchar_t, FontFile> fallbacks_;
 };
 
 FontMetrics MetricsOf(FT_Face face, const FontSpec& font) {
@@ -144,8 +188,9 @@ FontMetrics MetricsOf(FT_Face face, const FontSpec& font) {
 }
 
 // Advance of one character in 26.6 units.
-long AdvanceOf(FT_Face face, const FontSpec& font, wchar_t c) {
-  if (!face) return static_cast<long>(std::clamp(font.size, 1, kMaxFontSize)) * (c < 0x2E80 ? 32 : 64);
+long AdvanceOf(FT_Face primary, const FontSpec& font, wchar_t c) {
+  if (!primary) return static_cast<long>(std::clamp(font.size, 1, kMaxFontSize)) * (c < 0x2E80 ? 32 : 64);
+  FT_Face face = Engine::Instance().GlyphFace(font, primary, c);
   if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT) != 0) return 0;
   long advance = face->glyph->advance.x;
   if (font.bold) advance += 64;  // synthetic emboldening widens each glyph by a pixel
@@ -154,8 +199,11 @@ long AdvanceOf(FT_Face face, const FontSpec& font, wchar_t c) {
 
 int PixelsOf(long advance26) { return static_cast<int>(std::min<long>((advance26 + 32) >> 6, 1L << 28)); }
 
-bool IsBreakableAfter(wchar_t c) { return c == L' ' || c >= 0x2E80; }
-bool IsBreakableBefore(wchar_t c) { return c >= 0x2E80; }
+// Korean separates its words by spaces: a Hangul syllable or letter is no
+// place to break, as it is for Chinese and Japanese characters.
+bool IsHangul(wchar_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3130 && c <= 0x318F); }
+bool IsBreakableAfter(wchar_t c) { return c == L' ' || (c >= 0x2E80 && !IsHangul(c)); }
+bool IsBreakableBefore(wchar_t c) { return c >= 0x2E80 && !IsHangul(c); }
 
 std::vector<std::wstring> Wrap(FT_Face face, const FontSpec& font, const std::wstring& text, int maxWidth) {
   std::vector<std::wstring> lines;
@@ -248,14 +296,14 @@ TextBitmap RenderTextLine(const FontSpec& font, const std::wstring& text) {
   bitmap.baseline = metrics.ascent;
   bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
   if (!face) return bitmap;
-  if (slant) {
-    FT_Matrix shear{0x10000, 0x366A, 0, 0x10000};  // x += 0.21 y, about 12 degrees
-    FT_Set_Transform(face, &shear, nullptr);
-  }
+  FT_Matrix shear{0x10000, 0x366A, 0, 0x10000};  // x += 0.21 y, about 12 degrees
+  if (slant) FT_Set_Transform(face, &shear, nullptr);
   long pen = 0;
   for (wchar_t c : text) {
-    if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
+    FT_Face glyphFace = engine.GlyphFace(font, face, c);
+    if (glyphFace != face && slant) FT_Set_Transform(glyphFace, &shear, nullptr);
+    if (FT_Load_Char(glyphFace, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot slot = glyphFace->glyph;
     const FT_Bitmap& glyph = slot->bitmap;
     const int originX = PixelsOf(pen) + slot->bitmap_left;
     const int originY = metrics.ascent - slot->bitmap_top;
@@ -275,6 +323,7 @@ TextBitmap RenderTextLine(const FontSpec& font, const std::wstring& text) {
       }
     }
     pen += slot->advance.x + (font.bold ? 64 : 0);
+    if (glyphFace != face && slant) FT_Set_Transform(glyphFace, nullptr, nullptr);
   }
   if (slant) FT_Set_Transform(face, nullptr, nullptr);
   if (font.underline) {

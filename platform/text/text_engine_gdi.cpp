@@ -127,18 +127,23 @@ int WidthLocked(Engine& engine, const FontSpec& font, const std::wstring& text) 
   return width;
 }
 
-bool IsWide(wchar_t c) { return c >= 0x1100; }
+// Korean separates its words by spaces: Hangul stays inside its word.
+bool IsHangul(wchar_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+bool IsBreakableWide(wchar_t c) { return c >= 0x1100 && !IsHangul(c); }
 
 // Breaks one paragraph (no "\n") into lines of at most maxWidth pixels:
-// at spaces and between wide characters; an over-long word between characters.
+// at spaces and between wide (CJK) characters; an over-long word between
+// characters.
 void WrapParagraph(Engine& engine, const FontSpec& font, const std::wstring& text, int maxWidth,
                    std::vector<std::wstring>& lines) {
   std::wstring line;
   size_t i = 0;
   while (i < text.size()) {
     size_t end = i + 1;
-    if (!IsWide(text[i]) && text[i] != L' ') {
-      while (end < text.size() && text[end] != L' ' && !IsWide(text[end])) ++end;
+    if (!IsBreakableWide(text[i]) && text[i] != L' ') {
+      while (end < text.size() && text[end] != L' ' && !IsBreakableWide(text[end])) ++end;
     }
     const std::wstring unit = text.substr(i, end - i);
     i = end;

@@ -27,4 +27,6 @@ bool UserDefaultLocale(std::string& language, std::string& country) {
   return true;
 }
 
+uint32_t UserDefaultUILanguage() { return ::GetUserDefaultUILanguage(); }
+
 }  // namespace Platform

@@ -1,7 +1,10 @@
 #include "skinui/controls/label.h"
 
+#include "skinui/text_measure.h"
+
 #include "platform/text_engine.h"
 #include "skinui/attribute_values.h"
+#include "skinui/text_measure.h"
 #include "skinui/window_host.h"
 
 namespace SkinUI {
@@ -45,8 +48,9 @@ void CLabelUI::SetTextPadding(const SkinRect& padding) {
 SkinSize CLabelUI::EstimateSize(SkinSize available) {
   const SkinSize fixed{GetFixedWidth(), GetFixedHeight()};
   if (fixed.cx > 0 && fixed.cy > 0) return fixed;
+  const double scale = host_ ? host_->TextScale() : 1.0;
   if (estimateValid_ && available.cx == lastAvailable_.cx && available.cy == lastAvailable_.cy &&
-      fixed.cx == lastFixed_.cx && fixed.cy == lastFixed_.cy) {
+      fixed.cx == lastFixed_.cx && fixed.cy == lastFixed_.cy && scale == lastScale_) {
     return lastEstimate_;
   }
 
@@ -54,7 +58,7 @@ SkinSize CLabelUI::EstimateSize(SkinSize available) {
   SkinSize size = fixed;
   if ((textStyle_ & DT_SINGLELINE) != 0) {
     if (size.cy == 0) size.cy = Platform::GetFontMetrics(font).height + 8 + textPadding_.top + textPadding_.bottom;
-    if (size.cx == 0) size.cx = Platform::MeasureTextLine(font, text_).width + textPadding_.left + textPadding_.right;
+    if (size.cx == 0) size.cx = ScaledTextWidth(font, text_, scale) + textPadding_.left + textPadding_.right;
   } else {
     // Wrapped at the fixed or the offered width. Without a fixed width the
     // label stays flexible across, so a row gives it the room that is left
@@ -67,6 +71,7 @@ SkinSize CLabelUI::EstimateSize(SkinSize available) {
   estimateValid_ = true;
   lastAvailable_ = available;
   lastFixed_ = fixed;
+  lastScale_ = scale;
   lastEstimate_ = size;
   return size;
 }

@@ -47,6 +47,7 @@ class CLabelUI : public CControlUI {
   bool estimateValid_ = false;
   SkinSize lastAvailable_;
   SkinSize lastFixed_;
+  double lastScale_ = 1.0;
   SkinSize lastEstimate_;
 };
 

@@ -1,5 +1,5 @@
 // IHostWindowSide: what a window host needs from the window system (timers,
-// redraw, capture, cursor, focus, native edit boxes, the notification
+// redraw, capture, cursor, focus, native edit boxes, drop-down lists, the notification
 // message, the clock). The native window implements it; without one a host
 // runs headless.
 #pragma once
@@ -9,6 +9,7 @@
 
 namespace SkinUI {
 
+class CComboUI;
 class CEditUI;
 
 enum class CursorShape { kArrow, kHand, kIBeam };
@@ -25,6 +26,8 @@ class IHostWindowSide {
   virtual void SetCursorShape(CursorShape /*shape*/) {}
   virtual void FocusWindow() {}
   virtual void BeginNativeEdit(CEditUI* /*edit*/) {}
+  // Shows the combo's list and returns when it has closed.
+  virtual void OpenDropDown(CComboUI* /*combo*/) {}
   virtual void PostAsyncNotifyMessage() {}
   virtual uint32_t TickCount();
 };

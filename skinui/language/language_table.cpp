@@ -66,6 +66,14 @@ std::string LocaleCode(int index) {
   return Locales()[static_cast<size_t>(index)];
 }
 
+std::wstring LocaleDisplayName(int index) {
+  static const wchar_t* const names[kLocaleCount] = {
+      L"English", L"简体中文", L"繁體中文", L"Bahasa Indonesia", L"Türkçe", L"Deutsch", L"Français",
+      L"Español", L"Português", L"日本語", L"한국어", L"Polski", L"Nederlands", L"Italiano"};
+  if (index < 0 || index >= kLocaleCount) return std::wstring();
+  return names[index];
+}
+
 int LoadLanguageTable(int defaultIndex, const std::wstring& languageName) {
   const SkinUI::CSkinArchive* archive = SkinUI::CSkinResources::KeptArchive();
   if (!archive) return 0;

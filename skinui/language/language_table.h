@@ -18,6 +18,9 @@ namespace Utils {
 constexpr int kLocaleCount = 14;
 // "en-US", "zh-CN", ... by index; empty outside 0..13.
 std::string LocaleCode(int index);
+// The locale's name in its own language ("Deutsch", "日本語"), as the
+// language list shows it; empty outside 0..13.
+std::wstring LocaleDisplayName(int index);
 
 // Fills the string table with the texts of the chosen locale: `languageName`
 // when it matches a locale code exactly, else `defaultIndex`. Returns the

@@ -12,6 +12,7 @@
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
+#include "skinui/window/combo_popup.h"
 #include "skinui/window/round_rect_region.h"
 #include "skinui/window/window_shadow.h"
 
@@ -128,6 +129,7 @@ bool SkinWindowBase::MoveFocus(bool forward) {
 intptr_t SkinWindowBase::OnCreate(bool& handled) {
   handled = true;
   host_.Init(this);
+  host_.SetTextScale(WindowScale());
   AddPreTranslator(GetHWND(), this);
   if (!CSkinResources::PrepareForWindow(ResourceKind(), SkinFolder(), ArchiveFileName(), ResourceName()))
     FailSkinLoad("the skin archive cannot be opened");
@@ -325,6 +327,7 @@ bool SkinWindowBase::HostHandleMessage(unsigned message, uintptr_t wParam, intpt
 
 void SkinWindowBase::PaintNow() {
   const PixelRect dirty = TakeDirtyRect(GetHWND());
+  host_.SetTextScale(WindowScale());  // a monitor with another scale
   host_.LayoutIfNeeded();
   if (dirty.IsEmpty() || !GetHWND()) return;
   int width = 0, height = 0;
@@ -369,6 +372,7 @@ void SkinWindowBase::BeginNativeEdit(CEditUI* edit) {
   StartTextInput(GetHWND(), PixelRect{static_cast<int>(box.left * scale), static_cast<int>(box.top * scale),
                                       static_cast<int>(box.right * scale), static_cast<int>(box.bottom * scale)});
 }
+void SkinWindowBase::OpenDropDown(CComboUI* combo) { ShowComboPopup(*combo, GetHWND()); }
 void SkinWindowBase::PostAsyncNotifyMessage() { PostMessage(WM_ASYNC_NOTIFY, 0, 0); }
 
 }  // namespace SkinUI

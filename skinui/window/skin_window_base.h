@@ -87,6 +87,7 @@ class SkinWindowBase : public CNativeWindow,
   void SetCursorShape(CursorShape shape) override;
   void FocusWindow() override;
   void BeginNativeEdit(CEditUI* edit) override;
+  void OpenDropDown(CComboUI* combo) override;
   void PostAsyncNotifyMessage() override;
 
   // The host's part of message handling; true when it consumed the message.

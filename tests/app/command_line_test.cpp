@@ -128,7 +128,8 @@ TEST(UsageText, ListsEveryOptionTheSettingsApplyWithItsDefault) {
   for (const char* fragment :
        {"key DownloadType, default 1", "key DownloadUrl, default", "https://download.velmora.com/software/458", "key DownloadScale, default 0.7",
         "key LogFile, default off", "<code><TAB><value><TAB><text>", "-1 (255)", "/opt/x/PelkoInstallerConfig.ini",
-        "/home/u/.local/share/Velmora", "Velmora.ini", "__Package_Velmora.exe"})
+        "/home/u/.local/share/Velmora", "Velmora.ini", "__Package_Velmora.exe", "0=en-US,", "9=ja-JP,",
+        "13=it-IT"})
     EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
   for (size_t from = 0, to; from < text.size(); from = to + 1) {
     to = text.find('\n', from);

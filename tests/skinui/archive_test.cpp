@@ -29,7 +29,7 @@ std::vector<uint8_t> EmbeddedArchiveBytes() {
 std::map<std::wstring, std::pair<int, int>> ExpectedFiles() {
   std::map<std::wstring, std::pair<int, int>> files;
   for (const wchar_t* xml : {L"mainWnd.xml", L"MessageBox1Wnd.xml", L"MessageBox2Wnd.xml", L"InstalledPathTipWnd.xml",
-                             L"NetworkTipWnd.xml", L"exitTipWnd.xml"}) {
+                             L"NetworkTipWnd.xml", L"exitTipWnd.xml", L"language.json"}) {
     files[xml] = {0, 0};
   }
   for (const wchar_t* name : {L"closebtn1", L"closebtn2", L"closebtn3", L"minbtn1", L"minbtn2", L"minbtn3",
@@ -63,7 +63,7 @@ std::map<std::wstring, std::pair<int, int>> ExpectedFiles() {
   return files;
 }
 
-TEST(SkinArchive, EmbeddedResourceHoldsTheSixtyNineSkinFilesAtTheirSizes) {
+TEST(SkinArchive, EmbeddedResourceHoldsTheSeventySkinFilesAtTheirSizes) {
   const std::vector<uint8_t> bytes = EmbeddedArchiveBytes();
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 6, std::begin({0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C})));
@@ -71,7 +71,7 @@ TEST(SkinArchive, EmbeddedResourceHoldsTheSixtyNineSkinFilesAtTheirSizes) {
   const auto archive = CSkinArchive::OpenFromMemory(bytes.data(), bytes.size());
   ASSERT_TRUE(archive);
   const auto expected = ExpectedFiles();
-  ASSERT_EQ(expected.size(), 69u);
+  ASSERT_EQ(expected.size(), 70u);
   std::set<std::wstring> names;
   for (const CSkinArchive::Entry& entry : archive->Entries()) {
     names.insert(entry.name);
@@ -84,7 +84,7 @@ TEST(SkinArchive, EmbeddedResourceHoldsTheSixtyNineSkinFilesAtTheirSizes) {
     EXPECT_EQ(image->width, it->second.first);
     EXPECT_EQ(image->height, it->second.second);
   }
-  EXPECT_EQ(names.size(), 69u);
+  EXPECT_EQ(names.size(), 70u);
 }
 
 TEST(SkinArchive, LookupIgnoresCaseAndSeparatorButNotLength) {

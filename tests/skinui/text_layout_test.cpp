@@ -61,6 +61,24 @@ TEST(TextLayout, WordBreakWrapsAtSpacesAndBetweenCjkCharacters) {
 
   // Without word break or single line only explicit breaks start lines.
   EXPECT_EQ(LayoutText(kFont, L"one two\nthree", narrow, DT_LEFT).lines.size(), 2u);
+
+  // Korean words are kept whole: the break goes at the space.
+  const int koreanWidth = Platform::MeasureTextLine(kFont, L"필요하니 다").width;
+  const TextLayout korean = LayoutText(kFont, L"필요하니 다른 폴더", SkinRect{0, 0, koreanWidth, 200}, DT_WORDBREAK);
+  ASSERT_EQ(korean.lines.size(), 2u);
+  EXPECT_EQ(korean.lines[0].text, L"필요하니");
+  EXPECT_EQ(korean.lines[1].text, L"다른 폴더");
+}
+
+// A character the skin's face lacks is drawn by an installed font that has
+// it (Linux: fontconfig's choice; Windows links fonts itself), not as the
+// face's empty box.
+TEST(TextPainting, CharactersTheFaceLacksComeFromAnotherFont) {
+  if (TargetIsWindows()) GTEST_SKIP() << "the system's font linking";
+  const Platform::TextBitmap sharpS = Platform::RenderTextLine(kFont, L"\u1E9E");    // DejaVu has it
+  const Platform::TextBitmap missing = Platform::RenderTextLine(kFont, L"\uE000");  // nobody has it
+  EXPECT_NE(sharpS.coverage, missing.coverage);
+  EXPECT_GT(Platform::MeasureTextLine(kFont, L"\u1E9E").width, 0);
 }
 
 TEST(TextLayout, MultiLineTextMovesDownIntoFreeRoomOnly) {

@@ -28,6 +28,7 @@
 struct ShownPrompt {
   std::wstring skin;
   std::wstring text;  // of "textLbl", when the skin has one
+  std::wstring okText;  // of "okBtn"
 };
 
 class MainWindowTest : public InstallSandbox, public IPromptObserver {
@@ -38,6 +39,7 @@ class MainWindowTest : public InstallSandbox, public IPromptObserver {
     Settings().AnalyticsUrl = Utils::Utf8ToWide(collector_.Url());
     Settings().IsEnableAppAnalytics = true;
     Settings().IsCheckNet = false;
+    Settings().installerLanguageIndex = 1;  // the window in zh-CN, whatever this machine's language
     StartInstallerAnalytics(Settings().AnalyticsUrl);
     SetPromptObserver(this);
   }
@@ -93,7 +95,8 @@ class MainWindowTest : public InstallSandbox, public IPromptObserver {
   void Answer(const std::wstring& skin, std::vector<std::wstring> buttons) { answers_[skin] = std::move(buttons); }
   void OnPromptShown(CMessageBoxWnd& prompt) override {
     SkinUI::CControlUI* text = prompt.Host().FindControl(L"textLbl");
-    prompts.push_back({prompt.SkinInfo().skinFile, text ? text->GetText() : L""});
+    SkinUI::CControlUI* ok = prompt.Host().FindControl(L"okBtn");
+    prompts.push_back({prompt.SkinInfo().skinFile, text ? text->GetText() : L"", ok ? ok->GetText() : L""});
     if (onPrompt_) onPrompt_(prompts.back());
     std::wstring button = L"closebtn";
     auto& queue = answers_[prompt.SkinInfo().skinFile];

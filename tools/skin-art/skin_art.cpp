@@ -125,6 +125,8 @@ bool Logo() {
   return Save(logo, "res/mainWnd/logo.png");
 }
 
+// The buttons carry no words: their texts come from the skin, in the
+// user's language.
 bool WideButtons() {
   bool ok = true;
   for (int state = 1; state <= 3; ++state) {
@@ -132,24 +134,20 @@ bool WideButtons() {
     const Color fill = StateColor(state);
     Canvas install(200, 46);
     install.FillRoundRectGradient(0, 0, 200, 46, 23, SkinArt::Mix(fill, kWhite, 0.12f), fill);
-    install.Text(L"立即安装", 18, false, 100, 23, kWhite);
     ok &= Save(install, "res/mainWnd/installBtn" + n + ".png");
 
     Canvas experience(200, 46);
     experience.FillRoundRectGradient(0, 0, 200, 46, 23, SkinArt::Mix(fill, kWhite, 0.12f), fill);
-    experience.Text(L"立即体验", 18, false, 100, 23, kWhite);
     ok &= Save(experience, "res/mainWnd/experienceBtn" + n + ".png");
 
     Canvas back(64, 30);
     if (state > 1) back.FillRoundRect(0, 0, 64, 30, 15, state == 2 ? Rgb(0xFFFFFF, 0.7f) : Rgb(0xDCE3F0));
-    back.StrokeLine(13, 15, 19, 9, 1.8f, kInk);
-    back.StrokeLine(13, 15, 19, 21, 1.8f, kInk);
-    back.Text(L"返回", 14, false, 38, 15, kInk);
+    back.StrokeLine(20, 15, 26, 9, 1.8f, kInk);
+    back.StrokeLine(20, 15, 26, 21, 1.8f, kInk);
     ok &= Save(back, "res/mainWnd/backBtn" + n + ".png");
 
     Canvas browse(81, 36);
     browse.FillRoundRect(0, 0, 81, 36, 4, fill);
-    browse.Text(L"浏览", 16, false, 40.5f, 18, kWhite);
     ok &= Save(browse, "res/mainWnd/chDirBtn" + n + ".png");
   }
   return ok;
@@ -199,7 +197,6 @@ bool SmallPieces() {
   Canvas tip(120, 36);
   tip.FillRoundRect(0, 6, 120, 36, 4, Rgb(0x282A43, 0.9f));
   tip.Fill([](float x, float y) { return y >= 0 && y <= 6.5f && std::fabs(x - 22) <= 6 - y; }, Rgb(0x282A43, 0.9f));
-  tip.Text(L"请先同意用户协议", 12, false, 60, 21, kWhite);
   ok &= Save(tip, "res/mainWnd/tipLbl.png");
   return ok;
 }

@@ -1,12 +1,23 @@
-// skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
-//           [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]
-//           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
+// skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
+//           [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]
+//           [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
 // control in tree order; with --png it renders the window to FILE instead,
-// at S times the skin size. --ticks fires every running animation timer N
-// times first, so animated controls show frame N - 1. --set applies one
-// attribute to a named control, as a window class would at run time.
+// at S times the skin size. --language shows the window in that locale
+// ("de-DE") as the installer does when it switches, its "languageCombo"
+// listing the locales with that one selected. --open-list dumps or renders
+// the list window that COMBO opens, laid out as the window lays it out. --ticks fires every
+// running animation timer N times first, so animated controls show frame
+// N - 1. --set applies one attribute to a named control, as a window class
+// would at run time; --text gives a control the language's text ID.
+// A control with text also reports "textwidth" (its text in one line in its
+// font), "textpadding", and for wrapped text "textheight" (wrapped at its
+// width less the padding), for one line "textheight" and "textband" (the
+// rows it takes), and "shownrect" (the rectangle less what its ancestors
+// clip), all in skin units; with --scale (no --png) they
+// are measured in the fonts of that scale.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,11 +26,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_engine.h"
+#include "skinui/controls/combo.h"
+#include "skinui/controls/combo_list_markup.h"
 #include "skinui/controls/control.h"
+#include "skinui/controls/label.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
 #include "skinui/controls/sequence_controls.h"
+#include "skinui/language/language_layout.h"
+#include "skinui/language/language_table.h"
 #include "skinui/layouts/tab_layout.h"
+#include "skinui/multi_language.h"
 #include "skinui/paint/canvas.h"
 #include "skinui/paint/png_encoder.h"
 #include "skinui/skin_builder.h"
@@ -47,13 +65,49 @@ std::string JsonString(const std::wstring& text) {
   return out + "\"";
 }
 
-void PrintControl(SkinUI::CControlUI* control, int depth) {
+// Text sizes in skin units as the window draws them at `scale`: measured
+// in the scaled font, rounded up.
+int Unscaled(int pixels, double scale) { return static_cast<int>((pixels + scale - 1e-9) / scale); }
+
+void PrintControl(SkinUI::CControlUI* control, int depth, double scale) {
   const SkinUI::SkinRect& r = control->GetPos();
   std::string line = "{\"depth\":" + std::to_string(depth) + ",\"class\":" + JsonString(control->GetClass()) +
                      ",\"name\":" + JsonString(control->GetName()) + ",\"rect\":[" + std::to_string(r.left) + "," +
                      std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom) +
                      "],\"visible\":" + (control->IsVisible() ? "true" : "false") +
                      ",\"text\":" + JsonString(control->GetText());
+  auto* label = static_cast<SkinUI::CLabelUI*>(control->GetInterface(L"Label"));
+  if (label && !label->GetText().empty() && label->GetManager()) {
+    Platform::FontSpec font = label->GetManager()->GetFontSpec(label->GetFont());
+    font.size = static_cast<int>(font.size * scale + 0.5);
+    const SkinUI::SkinRect& padding = label->GetTextPadding();
+    line += ",\"textwidth\":" + std::to_string(Unscaled(Platform::MeasureTextLine(font, label->GetText()).width, scale)) +
+            ",\"textpadding\":[" + std::to_string(padding.left) + "," + std::to_string(padding.top) + "," +
+            std::to_string(padding.right) + "," + std::to_string(padding.bottom) + "]";
+    if ((label->GetTextStyle() & SkinUI::DT_SINGLELINE) == 0) {
+      const int wrap = static_cast<int>((r.right - r.left - padding.left - padding.right) * scale);
+      line += ",\"textheight\":" +
+              std::to_string(Unscaled(Platform::MeasureTextWrapped(font, label->GetText(), wrap).height, scale));
+    } else {
+      // One line: its height, and the band it takes in the control.
+      const int height = Unscaled(Platform::GetFontMetrics(font).height, scale);
+      const int inner = r.bottom - r.top - padding.top - padding.bottom;
+      const unsigned style = label->GetTextStyle();
+      const int top = r.top + padding.top +
+                      ((style & SkinUI::DT_VCENTER) != 0 ? (inner - height) / 2 : (style & SkinUI::DT_BOTTOM) != 0 ? inner - height : 0);
+      line += ",\"textheight\":" + std::to_string(height) + ",\"textband\":[" + std::to_string(top) + "," +
+              std::to_string(top + height) + "]";
+    }
+    // What the ancestors leave of the control's rectangle (painting is clipped to it).
+    SkinUI::SkinRect shown = r;
+    for (SkinUI::CControlUI* up = control->GetParent(); up; up = up->GetParent()) {
+      const SkinUI::SkinRect& a = up->GetPos();
+      shown = SkinUI::SkinRect{std::max(shown.left, a.left), std::max(shown.top, a.top), std::min(shown.right, a.right),
+                               std::min(shown.bottom, a.bottom)};
+    }
+    line += ",\"shownrect\":[" + std::to_string(shown.left) + "," + std::to_string(shown.top) + "," +
+            std::to_string(shown.right) + "," + std::to_string(shown.bottom) + "]";
+  }
   if (auto* option = static_cast<SkinUI::COptionUI*>(control->GetInterface(L"Option"))) {
     line += std::string(",\"selected\":") + (option->IsSelected() ? "true" : "false");
   }
@@ -68,9 +122,9 @@ void PrintControl(SkinUI::CControlUI* control, int depth) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: skin-dump [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
-               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--ticks N]\n"
-               "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
+               "usage: skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
+               "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]\n"
+               "                 [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
 }
 
@@ -96,6 +150,9 @@ bool WritePng(SkinUI::CWindowHostUI& host, SkinUI::SkinSize size, double scale, 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::wstring, int>> selections;
   std::vector<std::pair<std::wstring, int>> values;
+  std::vector<std::pair<std::wstring, int>> texts;
+  std::string language;
+  std::wstring openList;
   struct Setting {
     std::wstring control, attribute, value;
   };
@@ -120,6 +177,13 @@ int main(int argc, char** argv) {
       if (dot == std::wstring::npos || equals == std::wstring::npos || equals < dot) return Usage();
       settings.push_back(
           Setting{setting.substr(0, dot), setting.substr(dot + 1, equals - dot - 1), setting.substr(equals + 1)});
+    } else if (arg == "--text" && i + 1 < argc) {
+      if (!ParseAssignment(argv[++i], assignment)) return Usage();
+      texts.push_back(assignment);
+    } else if (arg == "--open-list" && i + 1 < argc) {
+      openList = Utils::Utf8ToWide(argv[++i]);
+    } else if (arg == "--language" && i + 1 < argc) {
+      language = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
       pngPath = argv[++i];
     } else if (arg == "--scale" && i + 1 < argc) {
@@ -150,6 +214,30 @@ int main(int argc, char** argv) {
     return 1;
   }
   host.AttachDialog(std::move(built));
+  host.SetTextScale(scale);
+  if (!language.empty()) {
+    int index = -1;
+    for (int i = 0; i < Utils::kLocaleCount; ++i)
+      if (Utils::LocaleCode(i) == language) index = i;
+    if (index < 0 || Utils::ApplyLanguage(host, index) != index) {
+      std::fprintf(stderr, "skin-dump: no language %s in the skin\n", language.c_str());
+      return 1;
+    }
+    if (auto* list = dynamic_cast<SkinUI::CComboUI*>(host.FindControl(L"languageCombo"))) {
+      for (int i = 0; i < Utils::kLocaleCount; ++i) list->AddItem(Utils::LocaleDisplayName(i));
+      list->SelectItem(index, false);
+    }
+  }
+  for (const auto& text : texts) {
+    SkinUI::CControlUI* control = host.FindControl(text.first);
+    const std::wstring* value = SkinUI::FindMultiLanguageText(text.second);
+    if (!control || !value) {
+      std::fprintf(stderr, "skin-dump: no control %s or no text %d\n", Utils::WideToUtf8(text.first).c_str(),
+                   text.second);
+      return 1;
+    }
+    control->SetText(*value);
+  }
   for (const auto& selection : selections) {
     auto* tab = host.FindControl(selection.first);
     auto* layout = tab ? static_cast<SkinUI::CTabLayoutUI*>(tab->GetInterface(L"TabLayout")) : nullptr;
@@ -188,11 +276,30 @@ int main(int argc, char** argv) {
   host.SetClientSize(size);
   host.NeedUpdate();
   host.LayoutIfNeeded();
+  // The list window instead, as the combo would open it.
+  SkinUI::CWindowHostUI listHost;
+  if (!openList.empty()) {
+    auto* combo = dynamic_cast<SkinUI::CComboUI*>(host.FindControl(openList));
+    if (!combo || combo->GetCount() == 0) {
+      std::fprintf(stderr, "skin-dump: no list %s to open\n", Utils::WideToUtf8(openList).c_str());
+      return 1;
+    }
+    listHost.Init(nullptr);
+    listHost.SetTextScale(scale);
+    std::unique_ptr<SkinUI::CControlUI> list = builder.Create(SkinUI::ComboPopupMarkup(*combo), L"", nullptr, &listHost);
+    root = list.get();
+    if (!root) return 1;
+    listHost.AttachDialog(std::move(list));
+    size = listHost.GetInitSize();
+    listHost.SetClientSize(size);
+    listHost.LayoutIfNeeded();
+  }
+  SkinUI::CWindowHostUI& shown = openList.empty() ? host : listHost;
   if (!pngPath.empty()) {
-    if (WritePng(host, size, scale, pngPath)) return 0;
+    if (WritePng(shown, size, scale, pngPath)) return 0;
     std::fprintf(stderr, "skin-dump: cannot write %s\n", pngPath.c_str());
     return 1;
   }
-  root->ForEach([](SkinUI::CControlUI* control, int depth) { PrintControl(control, depth); });
+  root->ForEach([scale](SkinUI::CControlUI* control, int depth) { PrintControl(control, depth, scale); });
   return 0;
 }
