@@ -16,27 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'echo "gui tour: failed at line $LINENO" >&2; cat "$root/tour.log" >&2; grep -v "^<P" "$root/setup.log" | tail -n 20 >&2; cp -r "$root/screens" /tmp/gui-tour-failed-screens 2>/dev/null || true' ERR
-export HOME="$root/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_DOCUMENTS_DIR="$HOME/Documents" XDG_RUNTIME_DIR="$root/run" TMPDIR="$root/tmp"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_DOCUMENTS_DIR" "$TMPDIR" "$root/packages"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-cp "$bin/demo-package" "$root/packages/Velmora_setup.exe"
-
-listening_url() {
-  for _ in $(seq 1 100); do
-    found=$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' "$1")
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-"$bin/package-server" --root "$root/packages" --port 0 --rate 700000 >"$root/server.log" 2>&1 &
-pids+=($!)
-"$bin/collector" --port 0 --output "$root/records.jsonl" >"$root/collector.log" 2>&1 &
-pids+=($!)
-url=$(listening_url "$root/server.log")
-collector=$(listening_url "$root/collector.log")
+source "$source_dir/tests/ui/tour_sandbox.sh"
 
 "$source_dir/scripts/gui-tour" "$bin/velmora-setup" "$url/software/458" "$collector" "$root/screens" \
   2>"$root/setup.log" | tee "$root/tour.log"

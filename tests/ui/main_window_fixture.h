@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +33,14 @@ struct ShownPrompt {
   std::wstring text;  // of "textLbl", when the skin has one
   std::wstring okText;  // of "okBtn"
 };
+
+// The whole of a text file ("" when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class MainWindowTest : public InstallSandbox, public IPromptObserver {
  protected:

@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(MainWindowTest, OneClickInstallReachesTheFinishPageWithRecordsAndReports) {
   Open();
   EXPECT_EQ(Window().CurrentPage(), 0);

@@ -10,23 +10,16 @@
 
 #include "flow/installation_record.h"
 #include "platform/registry_store.h"
-#include "skinui/controls/option.h"
-#include "skinui/controls/progress.h"
-#include "tests/ui/main_window_fixture.h"
 #include "platform/text_engine.h"
 #include "platform/window_input_injection.h"
 #include "platform/window_messages.h"
 #include "skinui/controls/combo.h"
 #include "skinui/controls/label.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "tests/ui/main_window_fixture.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
