@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "download/package_move.h"
-#include "download/transfer_policy.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/resume_folder.h"
@@ -179,21 +178,9 @@ int32_t CurlClient::Transfer(const std::wstring& partPath) {
       .Set(CURLOPT_TCP_KEEPALIVE, 1L)
       .Set(CURLOPT_TCP_KEEPIDLE, 10L)
       .Set(CURLOPT_TCP_KEEPINTVL, 10L)
-      .Set(CURLOPT_TIMEOUT, 0L)
-      .Set(CURLOPT_URL, realUrl_.c_str());
-  ApplyTransferPolicy(options, NarrowUrl(), realUrl_);
-  options.Set(CURLOPT_FOLLOWLOCATION, 1L)
-      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
-      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
-      .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_))
-      .Set(CURLOPT_WRITEFUNCTION, &CurlClient::WriteAndDigest)
-      .Set(CURLOPT_WRITEDATA, this)
-      .Set(CURLOPT_NOPROGRESS, 0L)
-      .Set(CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback)
-      .Set(CURLOPT_XFERINFODATA, this)
-      .Set(CURLOPT_FAILONERROR, 1L)
-      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
-      .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+      .Set(CURLOPT_TIMEOUT, 0L);
+  ConfigurePackageTransfer(options, NarrowUrl(), realUrl_, &CurlClient::WriteAndDigest, this,
+                           &CurlClient::ProgressCallback, this, static_cast<long>(stallSeconds_));
   if (resumeOffset_ >= 1) options.Set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_));
   if (const CURLcode failed = options.Result()) return failed;
   if (stop_) return CURLE_ABORTED_BY_CALLBACK;

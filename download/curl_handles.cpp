@@ -2,6 +2,25 @@
 
 #include "download/transfer_policy.h"
 
+void ConfigurePackageTransfer(CurlOptions& options, const std::string& startUrl, const std::string& url,
+                              curl_write_callback write, void* writeData, curl_xferinfo_callback progress,
+                              void* progressData, long stallSeconds) {
+  options.Set(CURLOPT_URL, url.c_str());
+  ApplyTransferPolicy(options, startUrl, url);
+  options.Set(CURLOPT_FOLLOWLOCATION, 1L)
+      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+      .Set(CURLOPT_LOW_SPEED_TIME, stallSeconds)
+      .Set(CURLOPT_WRITEFUNCTION, write)
+      .Set(CURLOPT_WRITEDATA, writeData)
+      .Set(CURLOPT_NOPROGRESS, 0L)
+      .Set(CURLOPT_XFERINFOFUNCTION, progress)
+      .Set(CURLOPT_XFERINFODATA, progressData)
+      .Set(CURLOPT_FAILONERROR, 1L)
+      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
+      .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+}
+
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 CURLcode ConfigureHeadLookup(CURL* h, const std::string& startUrl, const std::string& url, bool followRedirects,

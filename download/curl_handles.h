@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "download/curl_options.h"
 #include "platform/paths.h"
 
 struct CurlEasyCleanup {
@@ -33,6 +34,16 @@ constexpr int64_t kMaxPackageBytes = 8LL * 1024 * 1024 * 1024;
 // Receive buffer of the package transfers: large blocks mean fewer reads
 // from the socket and fewer writes to the file per megabyte.
 constexpr long kReceiveBufferBytes = 512 * 1024;
+
+// Sets the handle of `options` up to fetch `url` into the package under the
+// process's transfer rules for a download that began at `startUrl`:
+// redirects followed (at most kMaxRedirects), HTTP errors fail, 60 seconds
+// to connect, large receive blocks, and a transfer that brings nothing for
+// `stallSeconds` fails like a broken connection. The caller adds what only
+// its engine needs (ranges, resume offsets, headers).
+void ConfigurePackageTransfer(CurlOptions& options, const std::string& startUrl, const std::string& url,
+                              curl_write_callback write, void* writeData, curl_xferinfo_callback progress,
+                              void* progressData, long stallSeconds);
 
 // Discards a body (HEAD lookups) while telling libcurl it was consumed.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);

@@ -6,7 +6,6 @@
 #include "download/content_range.h"
 #include "download/package_move.h"
 #include "download/part_ranges.h"
-#include "download/transfer_policy.h"
 #include "download/url_redaction.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -272,22 +271,9 @@ int32_t CMTCurlDownloader::downloadExe(CMTCurlDownloader* engine, DownloadPart* 
   if (!h) return part->status = CURLE_FAILED_INIT;
   // TLS peer and host stay verified (libcurl's defaults).
   CurlOptions options(h);
-  options.Set(CURLOPT_NOSIGNAL, 1L).Set(CURLOPT_URL, part->url.c_str());
-  ApplyTransferPolicy(options, Utils::ToNarrow(engine->url_, Platform::kCodePageUtf8), part->url);
-  options.Set(CURLOPT_TIMEOUT, 0L)
-      .Set(CURLOPT_FOLLOWLOCATION, 1L)
-      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
-      .Set(CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart)
-      .Set(CURLOPT_WRITEDATA, part)
-      .Set(CURLOPT_NOPROGRESS, 0L)
-      .Set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::TransferInfo)
-      .Set(CURLOPT_XFERINFODATA, engine)
-      .Set(CURLOPT_FAILONERROR, 1L)
-      .Set(CURLOPT_CONNECTTIMEOUT, 60L)
-      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
-      .Set(CURLOPT_LOW_SPEED_TIME, 5L)
-      .Set(CURLOPT_RANGE, range.c_str())
-      .Set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  options.Set(CURLOPT_NOSIGNAL, 1L).Set(CURLOPT_TIMEOUT, 0L).Set(CURLOPT_RANGE, range.c_str());
+  ConfigurePackageTransfer(options, Utils::ToNarrow(engine->url_, Platform::kCodePageUtf8), part->url,
+                           &CMTCurlDownloader::WritePart, part, &CMTCurlDownloader::TransferInfo, engine, 5L);
   // Every range is asked of the file the lookup found: a server whose file
   // has changed since answers 200 with the new one, never a piece of it.
   CurlHeaderList headers = WithIfRange(CurlHeaderList(), engine->validator_);
