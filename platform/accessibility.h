@@ -88,9 +88,9 @@ enum class AccessibleEventKind : uint8_t {
   kBoundsChange,
   kShow,            // `id` joined its parent's children (at `index`)
   kHide,            // `id` left its parent's children (it may be gone already)
-  kDialogStart,     // a dialog window (id 0) appeared
-  kDialogEnd,       // ... and went away
 };
+// Windows themselves (shown, hidden, destroyed; a dialog's start and end)
+// are the bridge's to announce: it sees them happen.
 
 struct AccessibleEvent {
   AccessibleEventKind kind = AccessibleEventKind::kFocus;
@@ -101,7 +101,8 @@ struct AccessibleEvent {
 };
 
 // Gives the window its tree (null takes it away; done before the window is
-// destroyed). The source must outlive its registration.
+// destroyed). The source must outlive its registration. The window's owner
+// registers right after creation, while the window is still hidden.
 void SetAccessibleSource(WindowHandle window, IAccessibleSource* source);
 // Tells clients about a change of the window's tree.
 void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event);
