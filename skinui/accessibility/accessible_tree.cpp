@@ -1,7 +1,5 @@
 #include "skinui/accessibility/accessible_tree.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "skinui/accessibility/control_semantics.h"
@@ -58,59 +56,65 @@ void CAccessibleTree::SetWindow(bool dialog, const std::wstring& title) {
   changed_ = true;
 }
 
-int CAccessibleTree::IdOf(const Target& target) {
-  auto [it, added] = ids_.emplace(target, nextId_);
-  if (added) targets_.emplace(nextId_++, target);
-  return it->second;
+int CAccessibleTree::IdOf(CControlUI* control, int item) {
+  for (const Target& target : targets_) {
+    if (target.control == control && target.item == item) return target.id;
+  }
+  targets_.push_back(Target{control, item, nextId_});
+  return nextId_++;
 }
 
 const CAccessibleTree::Target* CAccessibleTree::TargetOf(int id) const {
-  auto it = targets_.find(id);
-  if (it == targets_.end() || it->second.first->GetManager() != &host_) return nullptr;
-  return &it->second;
+  for (const Target& target : targets_) {
+    if (target.id == id) return target.control->GetManager() == &host_ ? &target : nullptr;
+  }
+  return nullptr;
+}
+
+const AccessibleNode* CAccessibleTree::Find(const Nodes& nodes, int id) {
+  for (const AccessibleNode& node : nodes) {
+    if (node.id == id) return &node;
+  }
+  return nullptr;
 }
 
 void CAccessibleTree::Forget(CControlUI* control) {
-  auto first = ids_.lower_bound(Target{control, INT_MIN});
-  auto last = ids_.upper_bound(Target{control, INT_MAX});
-  for (auto it = first; it != last; ++it) targets_.erase(it->second);
-  ids_.erase(first, last);
+  size_t kept = 0;
+  for (const Target& target : targets_) {
+    if (target.control != control) targets_[kept++] = target;
+  }
+  targets_.resize(kept);
   requests_.clear();
   changed_ = true;
 }
 
 CAccessibleTree::Nodes CAccessibleTree::Build() {
   const double scale = host_.TextScale();
-  Nodes nodes;
-  AccessibleNode& window = nodes[0];
-  window.role = dialog_ ? AccessibleRole::kDialog : AccessibleRole::kWindow;
-  window.states = Platform::kAccessibleFocusable;
-  window.bounds = ToPixels(SkinRect{0, 0, host_.GetClientSize().cx, host_.GetClientSize().cy}, scale);
+  Nodes nodes(1);
+  nodes[0].role = dialog_ ? AccessibleRole::kDialog : AccessibleRole::kWindow;
+  nodes[0].states = Platform::kAccessibleFocusable;
+  nodes[0].bounds = ToPixels(SkinRect{0, 0, host_.GetClientSize().cx, host_.GetClientSize().cy}, scale);
 
-  std::vector<CControlUI*> shown;
-  std::map<CControlUI*, ControlSemantics> semantics;
+  // Shown controls in reading order; hidden ones have no place on screen
+  // and follow them.
+  std::vector<CControlUI*> shown, hidden;
   if (CControlUI* root = host_.GetRoot()) {
     root->ForEach([&](CControlUI* control, int) {
       if (control->GetManager() != &host_) return;
       if (control->GetParent() && !control->GetParent()->IsVisible()) return;  // inside something hidden
-      const ControlSemantics s = SemanticsOf(control);
-      if (!s.exposed) return;
-      shown.push_back(control);
-      semantics.emplace(control, s);
+      if (!SemanticsOf(control).exposed) return;
+      (control->IsVisible() ? shown : hidden).push_back(control);
     });
   }
-  // Hidden controls have no place on screen: they follow the shown ones.
-  auto hidden = std::stable_partition(shown.begin(), shown.end(), [](CControlUI* c) { return c->IsVisible(); });
-  std::vector<CControlUI*> visible(shown.begin(), hidden);
-  SortInVisualOrder(visible);
-  std::copy(visible.begin(), visible.end(), shown.begin());
+  SortInVisualOrder(shown);
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
 
   const SkinRect& caption = host_.GetCaptionRect();
+  std::wstring windowName;
   for (CControlUI* control : shown) {
-    const ControlSemantics& s = semantics[control];
-    const int id = IdOf(Target{control, -1});
-    AccessibleNode& node = nodes[id];
-    node.id = id;
+    const ControlSemantics s = SemanticsOf(control);
+    AccessibleNode node;
+    node.id = IdOf(control, -1);
     node.parent = 0;
     node.role = s.role;
     node.name = OwnAccessibleName(control);
@@ -127,117 +131,123 @@ CAccessibleTree::Nodes CAccessibleTree::Build() {
     }
     if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit")); edit && !edit->IsPasswordMode())
       node.text = edit->GetText();
-    window.children.push_back(id);
+    nodes[0].children.push_back(node.id);
     // The caption band's text is the window's title as the user sees it.
     const int middle = (control->GetPos().top + control->GetPos().bottom) / 2;
-    if (window.name.empty() && s.role == AccessibleRole::kStaticText && control->IsVisible() &&
+    if (windowName.empty() && s.role == AccessibleRole::kStaticText && control->IsVisible() &&
         middle >= caption.top && middle < caption.bottom) {
-      window.name = node.name;
+      windowName = node.name;
     }
-    if (auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"))) {
-      for (int index = 0; index < combo->GetCount(); ++index) {
-        const int itemId = IdOf(Target{control, index});
-        AccessibleNode& item = nodes[itemId];
-        item.id = itemId;
-        item.parent = id;
-        item.role = AccessibleRole::kListItem;
-        item.name = combo->GetItemText(index);
-        // The items are on screen only while the list is open, in a window of its own.
-        item.states = Platform::kAccessibleSelectable | Platform::kAccessibleInvisible |
-                      (index == combo->GetCurSel() ? Platform::kAccessibleSelected : 0u);
-        item.bounds = node.bounds;
-        item.action = Platform::AccessibleAction::kSelect;
-        nodes[id].children.push_back(itemId);
-      }
+    auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"));
+    const int count = combo ? combo->GetCount() : 0;
+    for (int index = 0; index < count; ++index) node.children.push_back(IdOf(control, index));
+    const Platform::PixelRect bounds = node.bounds;
+    const int listId = node.id;
+    nodes.push_back(std::move(node));
+    for (int index = 0; index < count; ++index) {
+      AccessibleNode item;
+      item.id = IdOf(control, index);
+      item.parent = listId;
+      item.role = AccessibleRole::kListItem;
+      item.name = combo->GetItemText(index);
+      // The items are on screen only while the list is open, in a window of its own.
+      item.states = Platform::kAccessibleSelectable | Platform::kAccessibleInvisible |
+                    (index == combo->GetCurSel() ? Platform::kAccessibleSelected : 0u);
+      item.bounds = bounds;
+      item.action = Platform::AccessibleAction::kSelect;
+      nodes.push_back(std::move(item));
     }
   }
-  if (window.name.empty()) window.name = title_;
+  nodes[0].name = windowName.empty() ? title_ : windowName;
   return nodes;
 }
 
+// The tree shows the last layout: laying out here would run a window's
+// first layout (and its "windowinit") at a client's call instead of when
+// the window paints.
 void CAccessibleTree::RebuildIfChanged() {
   if (!changed_) return;
   changed_ = false;
-  host_.LayoutIfNeeded();
   current_ = Build();
 }
 
 const AccessibleNode* CAccessibleTree::Node(int id) {
   RebuildIfChanged();
-  auto it = current_.find(id);
-  return it == current_.end() ? nullptr : &it->second;
+  return Find(current_, id);
 }
 
 void CAccessibleTree::Refresh() {
   RebuildIfChanged();
-  if (everReported_) Report(reported_, current_);
+  // A client may call back into the tree while it hears an event (and so
+  // rebuild current_): the report walks copies of its own.
+  const Nodes before = std::move(reported_);
   reported_ = current_;
+  if (everReported_) Report(before, reported_);
   everReported_ = true;
 }
 
+void CAccessibleTree::Send(AccessibleEventKind kind, int id, int parent, int index, uint32_t changed) {
+  AccessibleEvent event;
+  event.kind = kind;
+  event.id = id;
+  event.parent = parent;
+  event.index = index;
+  event.changedStates = changed;
+  owner_->OnAccessibleEvent(event);
+}
+
 void CAccessibleTree::Report(const Nodes& before, const Nodes& after) {
-  if (!sink_) return;
-  auto send = [this](AccessibleEventKind kind, int id, uint32_t changed = 0) {
-    AccessibleEvent event;
-    event.kind = kind;
-    event.id = id;
-    event.changedStates = changed;
-    sink_(event);
-  };
-  for (const auto& [id, node] : before) {
-    if (after.count(id)) continue;
-    AccessibleEvent event;
-    event.kind = AccessibleEventKind::kHide;
-    event.id = id;
-    event.parent = node.parent;
-    sink_(event);
+  if (!owner_) return;
+  for (const AccessibleNode& node : before) {
+    if (Find(after, node.id)) continue;
+    const std::vector<int>& siblings = Find(before, node.parent < 0 ? 0 : node.parent)->children;
+    int index = 0;
+    while (index < static_cast<int>(siblings.size()) && siblings[static_cast<size_t>(index)] != node.id) ++index;
+    Send(AccessibleEventKind::kHide, node.id, node.parent, index);
   }
   int focused = -1;
-  for (const auto& [id, node] : after) {
-    auto old = before.find(id);
-    if (old == before.end()) {
-      AccessibleEvent event;
-      event.kind = AccessibleEventKind::kShow;
-      event.id = id;
-      event.parent = node.parent;
-      const auto& siblings = after.at(node.parent < 0 ? 0 : node.parent).children;
-      for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i] == id) event.index = static_cast<int>(i);
-      }
-      if (id != 0) sink_(event);
-    } else {
-      const AccessibleNode& was = old->second;
-      if (was.name != node.name) send(AccessibleEventKind::kNameChange, id);
-      if (was.description != node.description) send(AccessibleEventKind::kDescriptionChange, id);
-      const uint32_t flipped = (was.states ^ node.states) & ~Platform::kAccessibleFocused;
-      if (flipped != 0) send(AccessibleEventKind::kStateChange, id, flipped);
-      if (was.value != node.value || was.text != node.text) send(AccessibleEventKind::kValueChange, id);
-      if (!SameBounds(was.bounds, node.bounds)) send(AccessibleEventKind::kBoundsChange, id);
-      if ((node.states & Platform::kAccessibleFocused) != 0 && (was.states & Platform::kAccessibleFocused) == 0)
-        focused = id;
+  for (const AccessibleNode& node : after) {
+    const bool hasFocus = (node.states & Platform::kAccessibleFocused) != 0;
+    const AccessibleNode* was = Find(before, node.id);
+    if (!was) {
+      const std::vector<int>& siblings = Find(after, node.parent)->children;
+      int index = 0;
+      while (siblings[static_cast<size_t>(index)] != node.id) ++index;
+      Send(AccessibleEventKind::kShow, node.id, node.parent, index);
+      if (hasFocus) focused = node.id;
+      continue;
     }
-    if (old == before.end() && (node.states & Platform::kAccessibleFocused) != 0) focused = id;
+    if (was->name != node.name) Send(AccessibleEventKind::kNameChange, node.id);
+    if (was->description != node.description) Send(AccessibleEventKind::kDescriptionChange, node.id);
+    // Gaining the focus is its own event; losing it is a state change.
+    const uint32_t flipped = (was->states ^ node.states) & ~(hasFocus ? Platform::kAccessibleFocused : 0u);
+    if (flipped != 0) Send(AccessibleEventKind::kStateChange, node.id, -1, -1, flipped);
+    if (was->value != node.value || was->text != node.text) Send(AccessibleEventKind::kValueChange, node.id);
+    if (!SameBounds(was->bounds, node.bounds)) Send(AccessibleEventKind::kBoundsChange, node.id);
+    if (hasFocus && (was->states & Platform::kAccessibleFocused) == 0) focused = node.id;
   }
-  if (focused >= 0) send(AccessibleEventKind::kFocus, focused, Platform::kAccessibleFocused);
+  if (focused >= 0) Send(AccessibleEventKind::kFocus, focused, -1, -1, Platform::kAccessibleFocused);
+}
+
+bool CAccessibleTree::Queue(int id, bool isAction) {
+  requests_.emplace_back(id, isAction);
+  if (owner_) owner_->WakeForRequests();
+  return true;
 }
 
 bool CAccessibleTree::RequestDefaultAction(int id) {
   const AccessibleNode* node = Node(id);
   if (!node || node->action == Platform::AccessibleAction::kNone || (node->states & Platform::kAccessibleDisabled))
     return false;
-  requests_.emplace_back(id, true);
-  if (waker_) waker_();
-  return true;
+  return Queue(id, true);
 }
 
 bool CAccessibleTree::RequestFocus(int id) {
   const AccessibleNode* node = Node(id);
   if (!node || id == 0 || (node->states & Platform::kAccessibleDisabled)) return false;
   const Target* target = TargetOf(id);
-  if (!target || !IsKeyboardFocusable(target->first)) return false;
-  requests_.emplace_back(id, false);
-  if (waker_) waker_();
-  return true;
+  if (!target || !IsKeyboardFocusable(target->control)) return false;
+  return Queue(id, false);
 }
 
 void CAccessibleTree::RunRequests() {
@@ -246,8 +256,8 @@ void CAccessibleTree::RunRequests() {
   for (const auto& [id, isAction] : requests) {
     const Target* target = TargetOf(id);
     if (!target) continue;
-    CControlUI* control = target->first;
-    const int item = target->second;
+    CControlUI* control = target->control;
+    const int item = target->item;
     if (!control->IsVisible() || !control->IsEnabled()) continue;
     if (!isAction) {
       host_.SetFocus(control);

@@ -11,8 +11,6 @@
 // on the window's own turn.
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +22,17 @@ namespace SkinUI {
 class CControlUI;
 class CWindowHostUI;
 
+// What the tree needs from its window.
+class IAccessibleTreeOwner {
+ public:
+  virtual ~IAccessibleTreeOwner() = default;
+  virtual void OnAccessibleEvent(const Platform::AccessibleEvent& event) = 0;
+  // A request was queued: the window arranges a RunRequests call.
+  virtual void WakeForRequests() = 0;
+};
+
 class CAccessibleTree final : public Platform::IAccessibleSource {
  public:
-  using EventSink = std::function<void(const Platform::AccessibleEvent&)>;
-
   explicit CAccessibleTree(CWindowHostUI& host) : host_(host) {}
   CAccessibleTree(const CAccessibleTree&) = delete;
   CAccessibleTree& operator=(const CAccessibleTree&) = delete;
@@ -35,9 +40,7 @@ class CAccessibleTree final : public Platform::IAccessibleSource {
   // The window node: dialog or window, and the title used when the
   // caption band shows no text of its own.
   void SetWindow(bool dialog, const std::wstring& title);
-  void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
-  // Asked when a request is queued: the window arranges a RunRequests call.
-  void SetRequestWaker(std::function<void()> waker) { waker_ = std::move(waker); }
+  void SetOwner(IAccessibleTreeOwner* owner) { owner_ = owner; }
 
   void MarkChanged() { changed_ = true; }
   // Reports what changed since the last Refresh (nothing on the first).
@@ -52,29 +55,36 @@ class CAccessibleTree final : public Platform::IAccessibleSource {
   bool RequestFocus(int id) override;
 
  private:
-  using Nodes = std::map<int, Platform::AccessibleNode>;
-  // A control, or one item (index >= 0) of a drop-down list.
-  using Target = std::pair<CControlUI*, int>;
+  // The window's node first. A window has a few dozen nodes: plain lists
+  // and linear searches keep this small.
+  using Nodes = std::vector<Platform::AccessibleNode>;
+  // A control, or one item (index >= 0) of a drop-down list, and its id.
+  struct Target {
+    CControlUI* control;
+    int item;
+    int id;
+  };
 
   void RebuildIfChanged();
   Nodes Build();
-  int IdOf(const Target& target);
+  int IdOf(CControlUI* control, int item);
   // The control behind an id, when it is still in this window's tree.
   const Target* TargetOf(int id) const;
+  static const Platform::AccessibleNode* Find(const Nodes& nodes, int id);
   void Report(const Nodes& before, const Nodes& after);
+  void Send(Platform::AccessibleEventKind kind, int id, int parent = -1, int index = -1, uint32_t changed = 0);
+  bool Queue(int id, bool isAction);
 
   CWindowHostUI& host_;
   bool dialog_ = false;
   std::wstring title_;
-  EventSink sink_;
-  std::function<void()> waker_;
+  IAccessibleTreeOwner* owner_ = nullptr;
 
   bool changed_ = true;
   Nodes current_;
   Nodes reported_;
   bool everReported_ = false;
-  std::map<Target, int> ids_;
-  std::map<int, Target> targets_;
+  std::vector<Target> targets_;
   int nextId_ = 1;
   std::vector<std::pair<int, bool>> requests_;  // id, true: default action / false: focus
 };

@@ -123,8 +123,7 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
   host_.AddNotifier(this);
   CAccessibleTree& tree = host_.Accessibility();
   tree.SetWindow(GetWindowOwner(GetHWND()) != 0, Title());
-  tree.SetEventSink([this](const AccessibleEvent& event) { RaiseAccessibleEvent(GetHWND(), event); });
-  tree.SetRequestWaker([this] { RequestAccessibilityTurn(); });
+  tree.SetOwner(this);
   SetAccessibleSource(GetHWND(), &tree);
   OnWindowReady();
   const SkinSize minimum = host_.GetMinInfo();
@@ -369,6 +368,8 @@ void SkinWindowBase::BeginNativeEdit(CEditUI* edit) {
 }
 void SkinWindowBase::OpenDropDown(CComboUI* combo) { ShowComboPopup(*combo, GetHWND()); }
 void SkinWindowBase::PostAsyncNotifyMessage() { PostMessage(WM_ASYNC_NOTIFY, 0, 0); }
+void SkinWindowBase::OnAccessibleEvent(const AccessibleEvent& event) { RaiseAccessibleEvent(GetHWND(), event); }
+void SkinWindowBase::WakeForRequests() { RequestAccessibilityTurn(); }
 void SkinWindowBase::AccessibilityChanged() {
   if (AccessibilityClientsPresent()) RequestAccessibilityTurn();
 }

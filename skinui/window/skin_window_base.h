@@ -30,7 +30,8 @@ class SkinWindowBase : public CNativeWindow,
                        public INotifyReceiver,
                        public IMessagePreTranslator,
                        public ISkinBuilderCallback,
-                       private IHostWindowSide {
+                       private IHostWindowSide,
+                       private IAccessibleTreeOwner {
  public:
   SkinWindowBase() = default;
   ~SkinWindowBase() override;
@@ -92,6 +93,9 @@ class SkinWindowBase : public CNativeWindow,
   void PostAsyncNotifyMessage() override;
   void AccessibilityChanged() override;
   void RequestAccessibilityTurn();
+  // Accessibility tree owner.
+  void OnAccessibleEvent(const Platform::AccessibleEvent& event) override;
+  void WakeForRequests() override;
 
   // The host's part of message handling; true when it consumed the message.
   bool HostHandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam);

@@ -46,6 +46,13 @@ class AccessibleTree : public ::testing::Test {
     }
     return shown;
   }
+  // Collects what the tree tells its window.
+  struct Owner : IAccessibleTreeOwner {
+    void OnAccessibleEvent(const AccessibleEvent& event) override { events.push_back(event); }
+    void WakeForRequests() override { ++wakes; }
+    std::vector<AccessibleEvent> events;
+    int wakes = 0;
+  };
   static int IdNamed(CAccessibleTree& tree, const std::wstring& name) {
     for (int id : tree.Node(0)->children) {
       if (tree.Node(id)->name == name) return id;
@@ -137,8 +144,9 @@ TEST_F(AccessibleTree, APromptIsADialogNamedByItsCaption) {
 TEST_F(AccessibleTree, ChangesAreReportedOnceAsEvents) {
   BuiltSkin skin(L"mainWnd.xml");
   CAccessibleTree& tree = skin.Host().Accessibility();
-  std::vector<AccessibleEvent> events;
-  tree.SetEventSink([&events](const AccessibleEvent& event) { events.push_back(event); });
+  Owner owner;
+  tree.SetOwner(&owner);
+  std::vector<AccessibleEvent>& events = owner.events;
   tree.Refresh();  // the first look reports nothing
   EXPECT_TRUE(events.empty());
   const int box = IdNamed(tree, L"已同意");
@@ -202,8 +210,9 @@ TEST_F(AccessibleTree, RequestsWaitForTheWindowsTurnAndSkipWhatWentAway) {
     std::vector<std::wstring> names;
   } clicks;
   skin.Host().AddNotifier(&clicks);
-  int wakes = 0;
-  tree.SetRequestWaker([&wakes] { ++wakes; });
+  Owner owner;
+  tree.SetOwner(&owner);
+  const int& wakes = owner.wakes;
 
   EXPECT_TRUE(tree.RequestDefaultAction(IdNamed(tree, L"立即安装")));
   EXPECT_TRUE(tree.RequestFocus(IdNamed(tree, L"已同意")));
