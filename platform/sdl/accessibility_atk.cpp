@@ -15,6 +15,11 @@
 // stays off and quiet. While it runs, the message loop dispatches GLib's
 // default main context (window_system_sdl.cpp); GLib's messages go to the
 // debug output, never to stderr. UI thread only, no threads of our own.
+// Sources are only asked from the message loop's turn: the owner's events
+// and what happens to its windows are queued and announced there, since
+// announcing means asking the source again (the bridge reads names and
+// states while it forwards a signal), which the owner may not expect while
+// it is still in the middle of reporting or of creating its window.
 #include "platform/sdl/accessibility_atk.h"
 
 #include <atk-bridge.h>
@@ -25,6 +30,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,12 +77,22 @@ struct WindowEntry {
   bool active = false;                // as last announced
 };
 
+// Something to announce on the next turn of the message loop.
+struct Pending {
+  enum class Kind { kAdded, kEvent, kShown, kFocused, kMoved };
+  Kind kind = Kind::kEvent;
+  WindowHandle window = 0;
+  AccessibleEvent event;
+  bool on = false;  // kShown, kFocused
+};
+
 struct Bridge {
   bool tried = false;
   bool running = false;
   AtkObject* root = nullptr;
   std::string applicationName;
   std::vector<std::unique_ptr<WindowEntry>> windows;  // the root's children, in order
+  std::deque<Pending> pending;
 };
 
 // Never destroyed: the objects stay reachable for the leak checker at exit.
@@ -607,6 +623,9 @@ void RemoveEntry(WindowHandle window) {
   if (index < 0) return;
   std::unique_ptr<WindowEntry> entry = std::move(bridge.windows[static_cast<size_t>(index)]);
   bridge.windows.erase(bridge.windows.begin() + index);
+  for (auto it = bridge.pending.begin(); it != bridge.pending.end();) {
+    it = it->window == window ? bridge.pending.erase(it) : it + 1;
+  }
   // From here on every object of the window answers "defunct".
   for (auto& item : entry->objects) Data(item.second).defunct = true;
   if (AtkObject* frame = ObjectFor(*entry, 0, false)) {
@@ -752,98 +771,43 @@ bool StartBridge() {
   return bridge.running;
 }
 
-}  // namespace
-
-namespace SdlBackend {
-
-bool AccessibilityBridgeRunning() { return B().running; }
-
-void DispatchAccessibilityBridge() {
-  if (!B().running) return;
-  // Until idle, with a bound in case something keeps itself busy.
-  for (int turn = 0; turn < 256 && g_main_context_iteration(nullptr, FALSE); ++turn) {
-  }
+// What the owner and the window system told us, announced on the loop's turn.
+void AnnounceAdded(WindowEntry& entry) {
+  const int index = EntryIndex(entry.handle);
+  AtkObject* frame = ObjectFor(entry, 0);
+  if (index < 0 || !frame) return;
+  g_signal_emit_by_name(B().root, "children-changed::add", static_cast<guint>(index), frame);
+  if (entry.shown) g_signal_emit_by_name(frame, "create");
+  UpdateActive(entry);
 }
 
-void AccessibilityWindowShown(WindowHandle window, bool shown) {
-  if (!B().running) return;
-  WindowEntry* entry = FindEntry(window);
-  if (!entry || entry->shown == shown) return;
-  entry->shown = shown;
-  if (AtkObject* frame = ObjectFor(*entry, 0)) {
+void AnnounceShown(WindowEntry& entry, bool shown) {
+  if (entry.shown == shown) return;
+  entry.shown = shown;
+  if (AtkObject* frame = ObjectFor(entry, 0)) {
     atk_object_notify_state_change(frame, ATK_STATE_VISIBLE, shown);
     atk_object_notify_state_change(frame, ATK_STATE_SHOWING, shown);
     if (shown) g_signal_emit_by_name(frame, "create");
   }
-  UpdateActive(*entry);
+  UpdateActive(entry);
 }
 
-void AccessibilityWindowFocused(WindowHandle window, bool focused) {
-  if (!B().running) return;
-  WindowEntry* entry = FindEntry(window);
-  if (!entry) return;
-  entry->keyboardFocus = focused;
-  UpdateActive(*entry);
-}
-
-void AccessibilityWindowMoved(WindowHandle window) {
-  if (!B().running) return;
-  WindowEntry* entry = FindEntry(window);
-  AtkObject* frame = entry ? ObjectFor(*entry, 0, false) : nullptr;
+void AnnounceMoved(WindowEntry& entry) {
+  AtkObject* frame = ObjectFor(entry, 0, false);
   if (!frame) return;
   AtkRectangle rect = ScreenRect(frame);
   g_signal_emit_by_name(frame, "bounds-changed", &rect);
 }
 
-void AccessibilityWindowDestroyed(WindowHandle window) {
-  if (B().running) RemoveEntry(window);
-}
-
-void StopAccessibilityBridge() {
-  Bridge& bridge = B();
-  while (!bridge.windows.empty()) RemoveEntry(bridge.windows.front()->handle);
-  if (bridge.running) {
-    DispatchAccessibilityBridge();
-    atk_bridge_adaptor_cleanup();
-  }
-  bridge.running = false;
-  bridge.tried = false;
-}
-
-}  // namespace SdlBackend
-
-void SetAccessibleSource(WindowHandle window, IAccessibleSource* source) {
-  Bridge& bridge = B();
-  if (bridge.running) SdlBackend::AccessibilityWindowDestroyed(window);  // a replaced source: the old tree goes
-  if (!source || !IsWindow(window) || !StartBridge()) return;
-  auto entry = std::make_unique<WindowEntry>();
-  entry->handle = window;
-  entry->source = source;
-  entry->shown = IsWindowVisible(window);
-  entry->keyboardFocus = GetFocusedWindow() == window;
-  WindowEntry& added = *entry;
-  bridge.windows.push_back(std::move(entry));
-  const auto index = static_cast<guint>(bridge.windows.size() - 1);
-  const AccessibleNode* node = source->Node(0);
-  added.active = node && WindowActive(added, node->states);
-  if (AtkObject* frame = ObjectFor(added, 0)) {
-    g_signal_emit_by_name(bridge.root, "children-changed::add", index, frame);
-    if (added.shown) g_signal_emit_by_name(frame, "create");
-  }
-}
-
-void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
-  if (!B().running) return;
-  WindowEntry* entry = FindEntry(window);
-  if (!entry) return;
+void AnnounceEvent(WindowEntry& entry, const AccessibleEvent& event) {
   switch (event.kind) {
     case AccessibleEventKind::kFocus:
-      AnnounceFocus(*entry, event.id);
+      AnnounceFocus(entry, event.id);
       return;
     case AccessibleEventKind::kShow: {
-      AtkObject* parent = ObjectFor(*entry, event.parent, false);
+      AtkObject* parent = ObjectFor(entry, event.parent, false);
       if (!parent) return;  // no client has seen the parent: nothing to tell
-      AtkObject* child = ObjectFor(*entry, event.id);
+      AtkObject* child = ObjectFor(entry, event.id);
       if (!child) return;
       int index = event.index;
       if (index < 0) index = atk_object_get_index_in_parent(child);
@@ -851,26 +815,26 @@ void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
       return;
     }
     case AccessibleEventKind::kHide: {
-      AtkObject* parent = ObjectFor(*entry, event.parent, false);
-      AtkObject* child = ObjectFor(*entry, event.id, false);
+      AtkObject* parent = ObjectFor(entry, event.parent, false);
+      AtkObject* child = ObjectFor(entry, event.id, false);
       if (parent && child) {
         g_signal_emit_by_name(parent, "children-changed::remove",
                               static_cast<guint>(event.index < 0 ? 0 : event.index), child);
       }
-      RetireVanished(*entry);
+      RetireVanished(entry);
       return;
     }
     default:
       break;
   }
-  AtkObject* object = ObjectFor(*entry, event.id, false);
+  AtkObject* object = ObjectFor(entry, event.id, false);
   if (!object) return;  // never reached by a client
-  const AccessibleNode* found = entry->source->Node(event.id);
+  const AccessibleNode* found = entry.source->Node(event.id);
   if (!found) {
-    RetireVanished(*entry);
+    RetireVanished(entry);
     return;
   }
-  const AccessibleNode node = *found;  // the signals below call into the source again
+  const AccessibleNode node = *found;  // the signals below ask the source again
   switch (event.kind) {
     case AccessibleEventKind::kNameChange:
       g_object_notify(G_OBJECT(object), "accessible-name");
@@ -879,7 +843,7 @@ void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
       g_object_notify(G_OBJECT(object), "accessible-description");
       break;
     case AccessibleEventKind::kStateChange:
-      AnnounceStates(*entry, object, node, event.changedStates);
+      AnnounceStates(entry, object, node, event.changedStates);
       break;
     case AccessibleEventKind::kValueChange:
       AnnounceValue(object, node);
@@ -892,6 +856,98 @@ void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
     default:
       break;
   }
+}
+
+void AnnouncePending() {
+  Bridge& bridge = B();
+  while (!bridge.pending.empty()) {
+    const Pending pending = bridge.pending.front();
+    bridge.pending.pop_front();
+    WindowEntry* entry = FindEntry(pending.window);
+    if (!entry) continue;
+    switch (pending.kind) {
+      case Pending::Kind::kAdded: AnnounceAdded(*entry); break;
+      case Pending::Kind::kEvent: AnnounceEvent(*entry, pending.event); break;
+      case Pending::Kind::kShown: AnnounceShown(*entry, pending.on); break;
+      case Pending::Kind::kFocused:
+        entry->keyboardFocus = pending.on;
+        UpdateActive(*entry);
+        break;
+      case Pending::Kind::kMoved: AnnounceMoved(*entry); break;
+    }
+  }
+}
+
+void Queue(Pending::Kind kind, WindowHandle window, bool on = false) {
+  if (!B().running || !FindEntry(window)) return;
+  Pending pending;
+  pending.kind = kind;
+  pending.window = window;
+  pending.on = on;
+  B().pending.push_back(pending);
+}
+
+}  // namespace
+
+namespace SdlBackend {
+
+bool AccessibilityBridgeRunning() { return B().running; }
+
+void DispatchAccessibilityBridge() {
+  if (!B().running) return;
+  AnnouncePending();
+  // Until idle, with a bound in case something keeps itself busy.
+  for (int turn = 0; turn < 256 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+  }
+}
+
+void AccessibilityWindowShown(WindowHandle window, bool shown) { Queue(Pending::Kind::kShown, window, shown); }
+
+void AccessibilityWindowFocused(WindowHandle window, bool focused) {
+  Queue(Pending::Kind::kFocused, window, focused);
+}
+
+void AccessibilityWindowMoved(WindowHandle window) { Queue(Pending::Kind::kMoved, window); }
+
+void AccessibilityWindowDestroyed(WindowHandle window) {
+  if (B().running) RemoveEntry(window);
+}
+
+void StopAccessibilityBridge() {
+  Bridge& bridge = B();
+  while (!bridge.windows.empty()) RemoveEntry(bridge.windows.front()->handle);
+  bridge.pending.clear();
+  if (bridge.running) {
+    DispatchAccessibilityBridge();
+    atk_bridge_adaptor_cleanup();
+  }
+  bridge.running = false;
+  bridge.tried = false;
+}
+
+}  // namespace SdlBackend
+
+void SetAccessibleSource(WindowHandle window, IAccessibleSource* source) {
+  Bridge& bridge = B();
+  // Taking a tree away (or replacing it) is immediate: the old source may
+  // be gone right after, and nothing below asks it.
+  if (bridge.running) RemoveEntry(window);
+  if (!source || !IsWindow(window) || !StartBridge()) return;
+  auto entry = std::make_unique<WindowEntry>();
+  entry->handle = window;
+  entry->source = source;
+  entry->shown = IsWindowVisible(window);
+  entry->keyboardFocus = GetFocusedWindow() == window;
+  bridge.windows.push_back(std::move(entry));
+  Queue(Pending::Kind::kAdded, window);
+}
+
+void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
+  if (!B().running || !FindEntry(window)) return;
+  Pending pending;
+  pending.window = window;
+  pending.event = event;
+  B().pending.push_back(pending);
 }
 
 bool AccessibilityClientsPresent() { return B().running; }

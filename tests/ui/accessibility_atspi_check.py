@@ -241,14 +241,72 @@ def probe(log):
     print("probe check: passed")
 
 
+def installer(log):
+    events = Events("object:state-changed", "object:property-change:accessible-value", "object:children-changed",
+                    "window:create", "window:destroy")
+    app = wait_for("the installer on the accessibility bus", lambda: application("velmora-setup"))
+    frame = wait_for("the main window", lambda: next(
+        (w for w in windows(app, pyatspi.ROLE_FRAME) if w.name == "Velmora"), None))
+    install = wait_for("the push button 立即安装", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装"))
+    print("start page:\n" + dump(frame))
+    check(has_state(install, pyatspi.STATE_IS_DEFAULT) and has_state(install, pyatspi.STATE_SHOWING),
+          f"立即安装 {states(install)}")
+    agreed = find(frame, pyatspi.ROLE_CHECK_BOX, "已同意")
+    check(agreed is not None and has_state(agreed, pyatspi.STATE_CHECKED), "the licence check box 已同意 (checked)")
+    minimise = find(frame, pyatspi.ROLE_PUSH_BUTTON, "最小化")
+    close = find(frame, pyatspi.ROLE_PUSH_BUTTON, "关闭")
+    check(minimise is not None and close is not None, "the buttons 最小化 and 关闭")
+    # The buttons sit inside the window, on the screen where it is.
+    fx, fy, fw, fh = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    cx, cy, cw, ch = close.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check(fw > 0 and fh > 0 and cw > 0 and ch > 0 and fx <= cx and cx + cw <= fx + fw and fy <= cy
+          and cy + ch <= fy + fh, f"extents: window {(fx, fy, fw, fh)}, 关闭 {(cx, cy, cw, ch)}")
+
+    # The exit prompt: a dialog of its own with 是 and 否; 否 keeps the installer.
+    press(close, "press")
+    prompt = wait_for("the exit prompt's dialog", lambda: next(
+        (w for w in windows(app, pyatspi.ROLE_DIALOG) if find(w, pyatspi.ROLE_PUSH_BUTTON, "否")), None))
+    print("exit prompt:\n" + dump(prompt))
+    check(find(prompt, pyatspi.ROLE_PUSH_BUTTON, "是") is not None, "the prompt's 是")
+    check(any(n.name == "温馨提示" for n, _ in walk(prompt)), "the prompt's title 温馨提示")
+    wait_for("a window:create event for the prompt", lambda: events.saw("window:create"))
+    press(find(prompt, pyatspi.ROLE_PUSH_BUTTON, "否"), "press")
+    wait_for("the prompt to go", lambda: not windows(app, pyatspi.ROLE_DIALOG))
+    wait_for("a window:destroy event", lambda: events.saw("window:destroy"))
+    check(find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装") is not None, "the start page after 否")
+
+    # Install through AT-SPI: a progress bar with a moving value, then the finish page.
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装"), "press")
+    bar = wait_for("a progress bar", lambda: next(
+        (n for n, _ in walk(frame) if n.getRole() == pyatspi.ROLE_PROGRESS_BAR), None))
+    print("progress page:\n" + dump(frame))
+    seen = {value(bar)}
+    finish = None
+    deadline = time.monotonic() + 120
+    while finish is None:
+        check(time.monotonic() < deadline, f"no finish page; progress values seen {sorted(seen)}")
+        pump()
+        try:
+            seen.add(value(bar))
+        except Exception:  # the bar has gone with its page
+            pass
+        finish = find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即体验")
+        time.sleep(0.05)
+    print("finish page:\n" + dump(frame))
+    check(len(seen) >= 2, f"the progress value did not move: {sorted(seen)}")
+    check(events.saw("object:property-change:accessible-value"), "no value-change event")
+    press(finish, "press")
+    wait_for("the installer to leave the bus", lambda: application("velmora-setup") is None, timeout=60)
+    print("installer check: passed")
+
+
 def main():
     mode, log = sys.argv[1], sys.argv[2]
     try:
         if mode == "probe":
             probe(log)
         else:
-            import accessibility_atspi_installer
-            accessibility_atspi_installer.run(sys.modules[__name__], log)
+            installer(log)
     except Failure as failure:
         print(f"accessibility check: FAILED: {failure}", file=sys.stderr)
         return 1

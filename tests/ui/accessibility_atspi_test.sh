@@ -58,7 +58,11 @@ fi
 "$python" "$source_dir/tests/ui/accessibility_atspi_check.py" "$mode" "$root/program.log" 2>"$root/check.log" \
   || { cat "$root/check.log" >&2; false; }
 if [ "$mode" = probe ]; then
-  # Still alive and answering after all of it; then it ends on its own terms.
-  kill -0 "$program_pid"
+  kill -0 "$program_pid"  # still there after all of it
+else
+  # "立即体验" ends the installer, with 0.
+  for _ in $(seq 1 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$program_pid"
+  program_pid=""
 fi
 echo "accessibility test ($mode): passed"
