@@ -170,7 +170,7 @@ def probe(log):
     names = [(c.getRoleName(), c.name) for c in children(frame)]
     expected = [("push button", "Press me"), ("check box", "Agree"), ("progress bar", "Progress"),
                 ("entry", "Folder"), ("label", "Presses: 0"), ("push button", "Remove"), ("label", "Temporary"),
-                ("push button", "Open prompt")]
+                ("push button", "Open prompt"), ("push button", "Quit")]
     check(names == expected, f"children {names}")
     button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Press me")
     for state in (pyatspi.STATE_FOCUSABLE, pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE, pyatspi.STATE_VISIBLE,
@@ -223,7 +223,7 @@ def probe(log):
         except Exception:  # the object is gone from the bus: as good as defunct
             return True
     wait_for("the stale object to answer defunct", defunct)
-    check(len(children(frame)) == 7, "children after the removal")
+    check(len(children(frame)) == 8, "children after the removal")
 
     # A prompt: a dialog of its own under the application, gone when answered.
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Open prompt"), "press")
@@ -238,6 +238,8 @@ def probe(log):
     wait_for("the dialog to go", lambda: not windows(app, pyatspi.ROLE_DIALOG))
     wait_for("a window:destroy event", lambda: events.saw("window:destroy", "Prompt"))
     check(windows(app) and windows(app)[0].name == "Probe", "the main window stays")
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Quit"), "press")
+    wait_for("the probe to leave the bus", lambda: application("accessibility-probe") is None)
     print("probe check: passed")
 
 

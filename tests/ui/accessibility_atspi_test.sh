@@ -57,12 +57,8 @@ fi
 # The check's own messages about the session (GLib's) stay in its log.
 "$python" "$source_dir/tests/ui/accessibility_atspi_check.py" "$mode" "$root/program.log" 2>"$root/check.log" \
   || { cat "$root/check.log" >&2; false; }
-if [ "$mode" = probe ]; then
-  kill -0 "$program_pid"  # still there after all of it
-else
-  # "立即体验" ends the installer, with 0.
-  for _ in $(seq 1 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$program_pid"
-  program_pid=""
-fi
+# The check's last press ("Quit", "立即体验") ends the program, with 0.
+for _ in $(seq 1 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$program_pid"
+program_pid=""
 echo "accessibility test ($mode): passed"

@@ -11,8 +11,9 @@
 //     label "Temporary"
 //     push button "Open prompt"  press: a dialog "Prompt" (owned) with
 //                             push buttons "Yes" and "No"; either closes it
+//     push button "Quit"      press: the probe ends (with 0)
 // Prints "probe: ready" once shown and "probe: <what>" for each action
-// carried out; exits 0 on WM_CLOSE or after 120 s.
+// carried out; exits 0 on "Quit", on WM_CLOSE or after 120 s.
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -107,7 +108,7 @@ void Say(const char* what) {
 }
 
 constexpr int kPress = 1, kAgree = 2, kProgress = 3, kFolder = 4, kCount = 5, kRemove = 6, kTemporary = 7,
-              kOpen = 8;
+              kOpen = 8, kQuit = 9;
 constexpr unsigned kProgressTimer = 1, kEndTimer = 2;
 
 }  // namespace
@@ -141,6 +142,8 @@ int main() {
   main.Add(kTemporary, 0, AccessibleRole::kStaticText, L"Temporary", PixelRect{120, 160, 310, 190});
   main.Add(kOpen, 0, AccessibleRole::kPushButton, L"Open prompt", PixelRect{10, 200, 110, 230},
            AccessibleAction::kPress, button);
+  main.Add(kQuit, 0, AccessibleRole::kPushButton, L"Quit", PixelRect{120, 200, 220, 230}, AccessibleAction::kPress,
+           button);
   SetAccessibleSource(main.window, &main);
 
   int presses = 0;
@@ -172,6 +175,9 @@ int main() {
         Say("removed");
         break;
       }
+    } else if (id == kQuit) {
+      Say("quit");
+      PostQuitMessage(0);
     } else if (id == kOpen && !prompt.window) {
       WindowCreateParams dialog;
       dialog.title = L"Prompt";
