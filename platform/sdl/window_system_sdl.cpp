@@ -758,3 +758,9 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
 // buffer for the life of the process. The leak checker of the sanitizer
 // builds reads this list from any program that uses the window system.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+// The accessibility bridge talks D-Bus through libdbus too, on the UI
+// thread like SDL: the thread checker sees libdbus's internal locks of the
+// two connections taken in differing orders, which on one thread cannot
+// deadlock.
+extern "C" const char* __tsan_default_suppressions() { return "deadlock:libdbus-1.so\n"; }
