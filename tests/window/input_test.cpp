@@ -80,6 +80,61 @@ TEST_F(WindowInputTest, FocusByClickAndTab) {
   EXPECT_EQ(window.Find(L"second"), window.Host().GetFocus());
 }
 
+// Keyboard only: Tab visits each stop once in reading order (an option
+// group is one stop, its selected member), arrows move within the group,
+// Space toggles the check box, and the focus ring appears with the keyboard.
+TEST_F(WindowInputTest, KeyboardAloneReachesAndWorksEveryControl) {
+  const uint32_t ring = CWindowHostUI::kFocusRingColor;
+  auto ringShownAround = [this, ring](const wchar_t* name) {
+    DispatchPendingMessages();
+    const SkinRect r = CWindowHostUI::FocusRingRect(window.Find(name)->GetPos());
+    return window.Canvas().PixelAt(r.left, (r.top + r.bottom) / 2) == ring;
+  };
+  InjectKeyPress(H(), VK_TAB);
+  DispatchPendingMessages();
+  EXPECT_EQ(window.Find(L"okBtn"), window.Host().GetFocus());
+  EXPECT_TRUE(ringShownAround(L"okBtn"));
+  std::vector<std::wstring> visited;
+  for (int i = 0; i < 5; ++i) {
+    InjectKeyPress(H(), VK_TAB);
+    DispatchPendingMessages();
+    visited.push_back(window.Host().GetFocus()->GetName());
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"optA", L"check", L"edit", L"second", L"okBtn"}), visited);
+  EXPECT_FALSE(ringShownAround(L"second"));  // the ring moved on
+
+  InjectKeyPress(H(), VK_TAB);  // optA
+  InjectKeyPress(H(), VK_RIGHT);
+  DispatchPendingMessages();
+  EXPECT_EQ(window.Find(L"optB"), window.Host().GetFocus());
+  EXPECT_TRUE(Selected(L"optB"));
+  EXPECT_FALSE(Selected(L"optA"));
+  EXPECT_TRUE(ringShownAround(L"optB"));
+  InjectKeyPress(H(), VK_RIGHT);  // wraps within the group
+  InjectKeyPress(H(), VK_LEFT);
+  InjectKeyPress(H(), VK_TAB);
+  DispatchPendingMessages();
+  EXPECT_EQ(window.Find(L"check"), window.Host().GetFocus());
+  InjectKeyPress(H(), VK_TAB, MK_SHIFT);  // back to the group's stop, now optB
+  DispatchPendingMessages();
+  EXPECT_EQ(window.Find(L"optB"), window.Host().GetFocus());
+  InjectKeyPress(H(), VK_TAB);
+  window.log.clear();
+  InjectKeyPress(H(), VK_SPACE);
+  DispatchPendingMessages();
+  EXPECT_TRUE(Selected(L"check"));
+  EXPECT_EQ((std::vector<std::wstring>{L"click:check", L"selectchanged:check"}), window.log);
+}
+
+TEST_F(WindowInputTest, TheMouseAloneShowsNoFocusRing) {
+  InjectClick(H(), 280, 15);
+  DispatchPendingMessages();
+  DispatchPendingMessages();
+  EXPECT_EQ(window.Find(L"okBtn"), window.Host().GetFocus());
+  const SkinRect r = CWindowHostUI::FocusRingRect(window.Find(L"okBtn")->GetPos());
+  EXPECT_NE(window.Canvas().PixelAt(r.left, (r.top + r.bottom) / 2), CWindowHostUI::kFocusRingColor);
+}
+
 TEST(WindowShortcutTest, AltWithTheShortcutClicksTheButton) {
   TestWindow window(L"<Window size=\"100,40\"><HorizontalLayout><Button name=\"go\" shortcut=\"G\" />"
                     L"<Edit name=\"e\" /></HorizontalLayout></Window>");
