@@ -16,6 +16,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/sdl/accessibility_atk.h"
 #include "platform/sdl/sdl_backend_state.h"
 #include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/x11_window_extras.h"
@@ -108,14 +109,17 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_MOVED:
       Enqueue(e.windowID, WM_MOVE, 0, MakeLParam(e.data1, e.data2));
+      AccessibilityWindowMoved(e.windowID);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Enqueue(e.windowID, WM_ACTIVATE, WA_ACTIVE, 0);
       Enqueue(e.windowID, WM_SETFOCUS, 0, 0);
+      AccessibilityWindowFocused(e.windowID, true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       Enqueue(e.windowID, WM_ACTIVATE, WA_INACTIVE, 0);
       Enqueue(e.windowID, WM_KILLFOCUS, 0, 0);
+      AccessibilityWindowFocused(e.windowID, false);
       break;
     case SDL_WINDOWEVENT_LEAVE:
       if (S().captured != e.windowID) Enqueue(e.windowID, WM_MOUSELEAVE, 0, 0);
@@ -335,6 +339,7 @@ void ShutdownWindowSystem() {
   if (!s.running) return;
   while (!s.windows.empty()) DestroyNativeWindow(s.windows.begin()->first);
   while (!s.overlays.empty()) DestroyOverlayWindow(s.overlays.begin()->first);
+  StopAccessibilityBridge();
   s.overlaySupport = -1;
   for (SDL_Cursor*& cursor : s.cursors) {
     if (cursor) SDL_FreeCursor(cursor);
@@ -391,6 +396,7 @@ void DestroyNativeWindow(WindowHandle window) {
   auto it = s.windows.find(window);
   if (it == s.windows.end() || it->second.destroying) return;
   it->second.destroying = true;
+  AccessibilityWindowDestroyed(window);  // when its owner has not taken its tree away first
   IWindowProcedure* procedure = it->second.procedure;
   if (s.captured == window) SetMouseCapture(window, false);
   // Owned windows go first, as the system does with owned popups.
@@ -424,6 +430,7 @@ void ShowNativeWindow(WindowHandle window, bool show, bool activate) {
   } else {
     SDL_HideWindow(record->sdl);
   }
+  AccessibilityWindowShown(window, show);
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -685,16 +692,26 @@ bool GetMessage(Message& message) {
     message = Message{0, WM_QUIT, 0, 0};
     return false;
   }
-  while (!NextReady(message)) {
+  for (;;) {
+    // While the accessibility bridge runs, its D-Bus requests are answered
+    // every turn and the wait is short; otherwise nothing changes here.
+    const bool bridge = AccessibilityBridgeRunning();
+    if (bridge) DispatchAccessibilityBridge();
+    if (NextReady(message)) break;
     SDL_Event e;
-    const int timeout = MillisecondsToNextTimer();
+    int timeout = MillisecondsToNextTimer();
+    if (bridge && (timeout < 0 || timeout > kAccessibilityBridgeWaitMs)) timeout = kAccessibilityBridgeWaitMs;
     const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
     if (got) Translate(e);
   }
   return message.message != WM_QUIT;
 }
 
-bool PeekMessage(Message& message) { return S().running && NextReady(message); }
+bool PeekMessage(Message& message) {
+  if (!S().running) return false;
+  DispatchAccessibilityBridge();
+  return NextReady(message);
+}
 
 intptr_t DispatchMessage(const Message& message) {
   WindowRecord* record = Find(message.window);
@@ -741,3 +758,9 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text) {
 // buffer for the life of the process. The leak checker of the sanitizer
 // builds reads this list from any program that uses the window system.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+// The accessibility bridge talks D-Bus through libdbus too, on the UI
+// thread like SDL: the thread checker sees libdbus's internal locks of the
+// two connections taken in differing orders, which on one thread cannot
+// deadlock.
+extern "C" const char* __tsan_default_suppressions() { return "deadlock:libdbus-1.so\n"; }
