@@ -57,6 +57,7 @@ constexpr unsigned WM_APP = 0x8000;
 
 // The framework's own messages (the installer's are in ui/installer_messages.h).
 constexpr unsigned WM_ASYNC_NOTIFY = WM_APP + 1;  // queued notifications are waiting
+constexpr unsigned WM_ACCESSIBILITY_TURN = WM_APP + 2;  // the accessibility tree changed or a client asked for something
 
 // WM_SIZE wParam.
 constexpr uintptr_t SIZE_RESTORED = 0;

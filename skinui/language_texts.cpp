@@ -9,10 +9,13 @@ namespace SkinUI {
 void ApplyLanguageTexts(CControlUI* root) {
   if (!root) return;
   root->ForEach([](CControlUI* control, int) {
-    const std::wstring* id = control->GetCustomAttribute(L"textid");
-    if (!id || id->empty()) return;
-    const std::wstring* text = FindMultiLanguageText(ParseInt(*id));
-    if (text && control->GetText() != *text) control->SetText(*text);
+    if (const std::wstring* id = control->GetCustomAttribute(L"textid"); id && !id->empty()) {
+      const std::wstring* text = FindMultiLanguageText(ParseInt(*id));
+      if (text && control->GetText() != *text) control->SetText(*text);
+    }
+    if (const std::wstring* id = control->GetCustomAttribute(L"tooltipid"); id && !id->empty()) {
+      if (const std::wstring* tooltip = FindMultiLanguageText(ParseInt(*id))) control->SetToolTip(*tooltip);
+    }
   });
 }
 

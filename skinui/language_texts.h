@@ -1,6 +1,7 @@
 // Texts that follow the language: a control whose markup names a text of
 // the multi-language string table (attribute textid="N") shows that text
-// whenever the table has it, and keeps its own "text" otherwise.
+// whenever the table has it, and keeps its own "text" otherwise; the same
+// for its tooltip (tooltipid="N"), which names image-only controls.
 #pragma once
 
 namespace SkinUI {

@@ -52,6 +52,7 @@ void CWindowHostUI::ReapObjects(CControlUI* control) {
   timers_.Forget(control);
   optionGroups_.Forget(control);
   notifications_.Forget(control);
+  accessibility_.Forget(control);
 }
 
 void CWindowHostUI::SetClientSize(SkinSize size) {
@@ -81,7 +82,37 @@ void CWindowHostUI::LayoutIfNeeded() {
 }
 
 void CWindowHostUI::Invalidate(const SkinRect& rect) {
-  if (side_ && !rect.IsEmpty()) side_->Invalidate(rect);
+  if (rect.IsEmpty()) return;
+  // Whatever changes on screen may change what a client reads.
+  accessibility_.MarkChanged();
+  if (side_) {
+    side_->Invalidate(rect);
+    side_->AccessibilityChanged();
+  }
+}
+
+void CWindowHostUI::ShowFocusCues() {
+  if (focusCues_) return;
+  focusCues_ = true;
+  InvalidateFocusRing(GetFocus());
+}
+
+SkinRect CWindowHostUI::FocusRingRect(const SkinRect& r) { return SkinRect{r.left - 3, r.top - 3, r.right + 3, r.bottom + 3}; }
+
+void CWindowHostUI::InvalidateFocusRing(CControlUI* control) {
+  if (focusCues_ && control) Invalidate(FocusRingRect(control->GetPos()));
+}
+
+void CWindowHostUI::SetHighContrast(const Platform::HighContrastColors* colors) {
+  const bool on = colors != nullptr;
+  if (on == highContrast_ && (!on || (colors->text == highContrastColors_.text &&
+                                      colors->background == highContrastColors_.background &&
+                                      colors->highlight == highContrastColors_.highlight))) {
+    return;
+  }
+  highContrast_ = on;
+  if (on) highContrastColors_ = *colors;
+  Invalidate(SkinRect{0, 0, clientSize_.cx, clientSize_.cy});
 }
 
 void CWindowHostUI::SetWindowAttribute(const std::wstring& name, const std::wstring& value) {

@@ -7,6 +7,7 @@
 //   skinui/host/timer_table.h         the controls' timers (as records)
 //   skinui/host/option_groups.h       option groups
 //   skinui/host/notification_queue.h  notifications to the registered receivers
+//   skinui/accessibility/             the tree assistive technology reads
 // The native side (window, message loop, painting, real timers, native
 // edit boxes) plugs in through IHostWindowSide; without one the host runs
 // headless: timers are only bookkept and nothing is drawn.
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/text_engine.h"
+#include "skinui/accessibility/accessible_tree.h"
 #include "skinui/geometry.h"
 #include "skinui/host/host_resources.h"
 #include "skinui/host/host_window_side.h"
@@ -31,6 +34,7 @@
 namespace SkinUI {
 
 class CCanvas;
+class CPainter;
 class CControlUI;
 class CScaledImageCache;
 class CComboUI;
@@ -168,6 +172,22 @@ class CWindowHostUI {
   bool IsCaptured() const { return input_.IsCaptured(); }
   CControlUI* GetHoverControl() const { return input_.GetHover(); }
 
+  // Keyboard cues: the focus ring is drawn once the keyboard has been used
+  // in this window (as the system does), and stays from then on.
+  void ShowFocusCues();
+  bool FocusCuesShown() const { return focusCues_; }
+  static constexpr uint32_t kFocusRingColor = 0xFF1675FE;
+  // Where the focus ring of `control` is drawn.
+  static SkinRect FocusRingRect(const SkinRect& controlRect);
+  void InvalidateFocusRing(CControlUI* control);
+  // System colours that replace the skin's for text and the focus ring
+  // (high-contrast mode); null: the skin's own.
+  void SetHighContrast(const Platform::HighContrastColors* colors);
+  const Platform::HighContrastColors* HighContrast() const { return highContrast_ ? &highContrastColors_ : nullptr; }
+
+  // The tree assistive technology reads; it follows every change drawn.
+  CAccessibleTree& Accessibility() { return accessibility_; }
+
   // For controls: forwarded to the native side.
   void SetCursorShape(CursorShape shape);
   void BeginNativeEdit(CEditUI* edit);
@@ -179,6 +199,8 @@ class CWindowHostUI {
   static void SetArchiveFile(const std::wstring& name, bool keep);
 
  private:
+  void PaintFocusRing(CPainter& painter);
+
   IHostWindowSide* side_ = nullptr;
   bool initialised_ = false;
   std::unique_ptr<CControlUI> root_;
@@ -196,6 +218,10 @@ class CWindowHostUI {
   CNotificationQueue notifications_;
 
   std::shared_ptr<CScaledImageCache> scaledImages_;  // made on first use by painting
+  bool focusCues_ = false;
+  bool highContrast_ = false;
+  Platform::HighContrastColors highContrastColors_;
+  CAccessibleTree accessibility_{*this};
 };
 
 }  // namespace SkinUI

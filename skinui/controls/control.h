@@ -61,6 +61,7 @@ class CControlUI {
   virtual std::wstring GetText() const { return text_; }
   virtual void SetText(const std::wstring& text);
   const std::wstring& GetToolTip() const { return tooltip_; }
+  void SetToolTip(const std::wstring& tooltip) { tooltip_ = tooltip; }
   int GetToolTipWidth() const { return tooltipWidth_; }
   void SetToolTipWidth(int width) { tooltipWidth_ = width; }
   const std::wstring& GetUserData() const { return userData_; }

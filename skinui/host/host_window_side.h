@@ -29,6 +29,9 @@ class IHostWindowSide {
   // Shows the combo's list and returns when it has closed.
   virtual void OpenDropDown(CComboUI* /*combo*/) {}
   virtual void PostAsyncNotifyMessage() {}
+  // The accessibility tree changed or holds a client's request: the window
+  // arranges a turn that reports the change and carries requests out.
+  virtual void AccessibilityChanged() {}
   virtual uint32_t TickCount();
 };
 

@@ -32,6 +32,7 @@ void CInputRouter::Forget(CControlUI* control) {
 void CInputRouter::SetFocus(CControlUI* control, bool focusWindow) {
   if (focusWindow && !host_.IsNoActivate() && side_) side_->FocusWindow();
   if (control == focus_) return;
+  host_.InvalidateFocusRing(focus_);
   if (focus_) {
     CControlUI* old = focus_;
     focus_ = nullptr;
@@ -44,6 +45,7 @@ void CInputRouter::SetFocus(CControlUI* control, bool focusWindow) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, control);
     control->Event(event);
     host_.SendNotify(control, L"setfocus");
+    host_.InvalidateFocusRing(focus_);
   }
 }
 

@@ -14,6 +14,17 @@ void CWindowHostUI::Paint(CCanvas& canvas, const SkinRect& dirty, double scale) 
   // What the tree leaves unpainted stays transparent.
   canvas.SetRect(canvas.ClipBox(), 0);
   root_->DoPaint(painter, dirty);
+  PaintFocusRing(painter);
+}
+
+// Over everything else, so no neighbour hides it: a rounded frame just
+// outside the focused control, in the skin's accent colour (the system's
+// highlight in high contrast).
+void CWindowHostUI::PaintFocusRing(CPainter& painter) {
+  CControlUI* focus = GetFocus();
+  if (!focusCues_ || !focus || !focus->IsVisible() || focus->GetManager() != this) return;
+  const uint32_t color = highContrast_ ? (highContrastColors_.highlight | 0xFF000000u) : kFocusRingColor;
+  painter.DrawBorder(FocusRingRect(focus->GetPos()), SkinRect{2, 2, 2, 2}, color, SkinSize{6, 6});
 }
 
 CScaledImageCache& CWindowHostUI::ScaledImages() {

@@ -9,6 +9,7 @@
 
 #include "skinui/paint/painter.h"
 #include "skinui/paint/text_layout.h"
+#include "skinui/window_host.h"
 
 namespace SkinUI {
 namespace {
@@ -49,9 +50,19 @@ void CPainter::DrawText(const SkinRect& rect, const std::wstring& text, const Pl
   const SkinRect box = ToPixels(rect);
   const TextLayout layout = LayoutText(scaled, text, box, style);
   canvas_.PushClip(box);
+  // High contrast: the system's text colour on a plate of its background
+  // colour, whatever the skin's picture behind is.
+  const Platform::HighContrastColors* contrast = host_ ? host_->HighContrast() : nullptr;
+  if (contrast) rgb = contrast->text;
   for (const TextLineBox& line : layout.lines) {
     if (line.text.empty()) continue;
     const auto bitmap = LineBitmapCache::Instance().Get(scaled, line.text);
+    if (contrast) {
+      const int margin = ToPixels(2);
+      canvas_.FillRect(SkinRect{line.x - margin, line.y - margin, line.x + bitmap->width + margin,
+                                line.y + bitmap->height + margin},
+                       contrast->background | 0xFF000000u);
+    }
     canvas_.DrawCoverage(line.x, line.y, bitmap->coverage.data(), bitmap->width, bitmap->height, bitmap->width, rgb);
   }
   canvas_.PopClip();

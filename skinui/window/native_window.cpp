@@ -60,6 +60,7 @@ CNativeWindow::~CNativeWindow() {
 
 Platform::WindowHandle CNativeWindow::Create(Platform::WindowHandle owner, const std::wstring& title, int width,
                                              int height) {
+  title_ = title;
   Platform::WindowCreateParams params;
   params.title = title;
   params.className = WindowClassName();

@@ -39,6 +39,8 @@ class CNativeWindow : public Platform::IWindowProcedure {
   CNativeWindow& operator=(const CNativeWindow&) = delete;
 
   Platform::WindowHandle GetHWND() const { return hwnd_; }
+  // The title the window was created with.
+  const std::wstring& Title() const { return title_; }
   // Creates the (hidden) window; WM_CREATE runs inside. Size in skin units
   // (the window base resizes it to the skin's "size"). 0 on failure.
   Platform::WindowHandle Create(Platform::WindowHandle owner, const std::wstring& title, int width = 1,
@@ -66,6 +68,7 @@ class CNativeWindow : public Platform::IWindowProcedure {
   intptr_t WindowProc(Platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
 
   Platform::WindowHandle hwnd_ = 0;
+  std::wstring title_;
 };
 
 }  // namespace SkinUI

@@ -7,11 +7,13 @@
 #include <cwctype>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/window_messages.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
+#include "skinui/host/keyboard_navigation.h"
 #include "skinui/window/combo_popup.h"
 #include "skinui/window/round_rect_region.h"
 #include "skinui/window/window_shadow.h"
@@ -24,11 +26,6 @@ using namespace Platform;
 SkinPoint PointOf(intptr_t lParam) { return SkinPoint{PointX(lParam), PointY(lParam)}; }
 uint16_t KeyStateOf(uintptr_t wParam) { return static_cast<uint16_t>(wParam & 0x3F); }
 uint16_t KeyboardState() { return static_cast<uint16_t>(GetKeyModifiers() & (MK_SHIFT | MK_CONTROL | MK_ALT)); }
-
-bool IsTabStop(CControlUI* control) {
-  return control->IsVisible() && control->IsEnabled() && control->IsKeyboardEnabled() &&
-         (control->GetInterface(L"Button") || control->GetInterface(L"Edit"));
-}
 
 // A window without its skin would be empty and useless: the user is told,
 // and the process ends as failed.
@@ -82,10 +79,13 @@ bool SkinWindowBase::PreTranslateMessage(const Message& message) {
   if (message.message != WM_KEYDOWN) return false;
   const auto key = static_cast<unsigned>(message.wParam);
   if ((key == VK_ESCAPE || key == VK_RETURN) && OnDefaultKey(key)) return true;
+  // The keys that work the window without a mouse bring up the focus ring.
+  if (key == VK_TAB || key == VK_SPACE || key == VK_RETURN || (key >= VK_LEFT && key <= VK_DOWN)) host_.ShowFocusCues();
   if (key == VK_TAB) {
     MoveFocus((GetKeyModifiers() & MK_SHIFT) == 0);
     return true;
   }
+  if (key >= VK_LEFT && key <= VK_DOWN) return MoveWithinOptionGroup(host_, key == VK_RIGHT || key == VK_DOWN);
   return false;
 }
 
@@ -106,25 +106,7 @@ bool SkinWindowBase::ActivateShortcut(wchar_t character) {
   return true;
 }
 
-bool SkinWindowBase::MoveFocus(bool forward) {
-  CControlUI* root = host_.GetRoot();
-  if (!root) return false;
-  std::vector<CControlUI*> stops;
-  root->ForEach([&stops](CControlUI* control, int) {
-    if (IsTabStop(control)) stops.push_back(control);
-  });
-  if (stops.empty()) return false;
-  auto current = std::find(stops.begin(), stops.end(), host_.GetFocus());
-  size_t next;
-  if (current == stops.end()) {
-    next = forward ? 0 : stops.size() - 1;
-  } else {
-    const size_t index = static_cast<size_t>(current - stops.begin());
-    next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
-  }
-  host_.SetFocus(stops[next]);
-  return true;
-}
+bool SkinWindowBase::MoveFocus(bool forward) { return MoveFocusToNextStop(host_, forward); }
 
 intptr_t SkinWindowBase::OnCreate(bool& handled) {
   handled = true;
@@ -139,6 +121,11 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
   if (!root) FailSkinLoad("the skin file cannot be built");
   host_.AttachDialog(std::move(root));
   host_.AddNotifier(this);
+  CAccessibleTree& tree = host_.Accessibility();
+  tree.SetWindow(GetWindowOwner(GetHWND()) != 0, Title());
+  tree.SetEventSink([this](const AccessibleEvent& event) { RaiseAccessibleEvent(GetHWND(), event); });
+  tree.SetRequestWaker([this] { RequestAccessibilityTurn(); });
+  SetAccessibleSource(GetHWND(), &tree);
   OnWindowReady();
   const SkinSize minimum = host_.GetMinInfo();
   if (minimum.cx > 0 || minimum.cy > 0) SetMinimumClientSize(GetHWND(), minimum.cx, minimum.cy);
@@ -154,6 +141,7 @@ intptr_t SkinWindowBase::OnClose(uintptr_t, bool& handled) {
 
 intptr_t SkinWindowBase::OnDestroy(bool& handled) {
   handled = false;
+  SetAccessibleSource(GetHWND(), nullptr);
   return 0;
 }
 
@@ -320,6 +308,11 @@ bool SkinWindowBase::HostHandleMessage(unsigned message, uintptr_t wParam, intpt
     case WM_ASYNC_NOTIFY:
       host_.DispatchAsyncNotifications();
       return true;
+    case WM_ACCESSIBILITY_TURN:
+      accessibilityTurnPosted_ = false;
+      host_.Accessibility().RunRequests();
+      if (AccessibilityClientsPresent()) host_.Accessibility().Refresh();
+      return true;
     default:
       return false;
   }
@@ -328,6 +321,8 @@ bool SkinWindowBase::HostHandleMessage(unsigned message, uintptr_t wParam, intpt
 void SkinWindowBase::PaintNow() {
   const PixelRect dirty = TakeDirtyRect(GetHWND());
   host_.SetTextScale(WindowScale());  // a monitor with another scale
+  HighContrastColors colors;
+  host_.SetHighContrast(GetHighContrastColors(colors) ? &colors : nullptr);
   host_.LayoutIfNeeded();
   if (dirty.IsEmpty() || !GetHWND()) return;
   int width = 0, height = 0;
@@ -374,5 +369,12 @@ void SkinWindowBase::BeginNativeEdit(CEditUI* edit) {
 }
 void SkinWindowBase::OpenDropDown(CComboUI* combo) { ShowComboPopup(*combo, GetHWND()); }
 void SkinWindowBase::PostAsyncNotifyMessage() { PostMessage(WM_ASYNC_NOTIFY, 0, 0); }
+void SkinWindowBase::AccessibilityChanged() {
+  if (AccessibilityClientsPresent()) RequestAccessibilityTurn();
+}
+void SkinWindowBase::RequestAccessibilityTurn() {
+  if (accessibilityTurnPosted_) return;
+  accessibilityTurnPosted_ = PostMessage(WM_ACCESSIBILITY_TURN, 0, 0);
+}
 
 }  // namespace SkinUI

@@ -6,8 +6,9 @@
 // turns window messages into host input, paints the host's canvas into the
 // window (only the invalidated part, at the window system's scale), lets
 // the caption band drag the window, routes "click" to OnClick and
-// Escape/Enter to OnDefaultKey, moves the focus with Tab and activates
-// shortcuts with Alt.
+// Escape/Enter to OnDefaultKey, moves the focus with Tab (arrows within an
+// option group) and activates shortcuts with Alt. It gives its tree to the
+// window system's accessibility bridge and reports the tree's changes.
 // Limits: no virtual-window notification maps (derived classes override
 // Notify and call this one); no tooltips.
 #pragma once
@@ -89,6 +90,8 @@ class SkinWindowBase : public CNativeWindow,
   void BeginNativeEdit(CEditUI* edit) override;
   void OpenDropDown(CComboUI* combo) override;
   void PostAsyncNotifyMessage() override;
+  void AccessibilityChanged() override;
+  void RequestAccessibilityTurn();
 
   // The host's part of message handling; true when it consumed the message.
   bool HostHandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
@@ -98,6 +101,7 @@ class SkinWindowBase : public CNativeWindow,
   CWindowHostUI host_;
   CCanvas canvas_;
   SkinRect lastPaintArea_;
+  bool accessibilityTurnPosted_ = false;
 };
 
 }  // namespace SkinUI

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "built_skin.h"
 #include "skin_test_support.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
@@ -17,49 +18,6 @@
 
 namespace SkinUI {
 namespace {
-
-// A window's host with its skin built and laid out at the skin's size.
-class BuiltSkin {
- public:
-  explicit BuiltSkin(const std::wstring& file) {
-    host_.Init(nullptr);
-    CSkinBuilder builder;
-    std::unique_ptr<CControlUI> root = builder.Create(file, L"", &callback_, &host_);
-    error_ = builder.GetLastErrorMessage();
-    if (!root) return;
-    host_.AttachDialog(std::move(root));
-    host_.SetClientSize(host_.GetInitSize());
-    host_.LayoutIfNeeded();
-  }
-  CWindowHostUI& Host() { return host_; }
-  CControlUI* Root() { return host_.GetRoot(); }
-  const std::wstring& Error() const { return error_; }
-  SkinRect Rect(const std::wstring& name) {
-    CControlUI* control = host_.FindControl(name);
-    EXPECT_TRUE(control) << "no control named";
-    return control ? control->GetPos() : SkinRect{-1, -1, -1, -1};
-  }
-  void SelectPage(const std::wstring& tab, int page) {
-    auto* layout = static_cast<CTabLayoutUI*>(host_.FindControl(tab)->GetInterface(L"TabLayout"));
-    ASSERT_TRUE(layout->SelectItem(page));
-    host_.LayoutIfNeeded();
-  }
-  // The control reached from the root by child indexes.
-  CControlUI* At(std::initializer_list<int> path) {
-    CControlUI* control = Root();
-    for (int index : path) {
-      auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
-      control = container ? container->GetItemAt(index) : nullptr;
-      if (!control) return nullptr;
-    }
-    return control;
-  }
-
- private:
-  CSequenceControlsCallback callback_;
-  CWindowHostUI host_;
-  std::wstring error_;
-};
 
 class SkinFiles : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...
 //           [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]
-//           [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
+//           [--open-list COMBO] [--focus CONTROL] [--high-contrast] [--accessible]
+//           [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]
 // Builds SKINFILE from the embedded skin archive, lays it out over the given
 // client size (default: the skin's "size") and prints one JSON object per
 // control in tree order; with --png it renders the window to FILE instead,
@@ -17,6 +18,10 @@
 // rows it takes), and "shownrect" (the rectangle less what its ancestors
 // clip), all in skin units; with --scale (no --png) they
 // are measured in the fonts of that scale.
+// --focus gives CONTROL the focus as the keyboard would (the focus ring
+// shows); --high-contrast paints with the system colours of a black
+// high-contrast theme; --accessible prints the accessibility tree instead,
+// one JSON object per node.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +129,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: skin-dump [--language TAG] [--select TAB=INDEX]... [--value PROGRESS=VALUE]...\n"
                "                 [--set CONTROL.ATTRIBUTE=VALUE]... [--text CONTROL=ID]... [--ticks N]\n"
-               "                 [--open-list COMBO] [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
+               "                 [--open-list COMBO] [--focus CONTROL] [--high-contrast] [--accessible]\n"
+               "                 [--png FILE [--scale S]] SKINFILE [WIDTH HEIGHT]\n");
   return 2;
 }
 
@@ -145,6 +151,38 @@ bool WritePng(SkinUI::CWindowHostUI& host, SkinUI::SkinSize size, double scale, 
   return !png.empty() && out.good();
 }
 
+const char* RoleName(Platform::AccessibleRole role) {
+  static const char* const kNames[] = {"window", "dialog",   "push button", "check box", "radio button", "editable text",
+                                       "progress bar", "static text", "graphic", "link", "list", "list item"};
+  return kNames[static_cast<int>(role)];
+}
+
+void PrintAccessibleNode(SkinUI::CAccessibleTree& tree, int id, int depth) {
+  const Platform::AccessibleNode* node = tree.Node(id);
+  if (!node) return;
+  static const std::pair<uint32_t, const char*> kStates[] = {
+      {Platform::kAccessibleFocusable, "focusable"}, {Platform::kAccessibleFocused, "focused"},
+      {Platform::kAccessibleCheckable, "checkable"}, {Platform::kAccessibleChecked, "checked"},
+      {Platform::kAccessibleDisabled, "disabled"},   {Platform::kAccessibleInvisible, "invisible"},
+      {Platform::kAccessibleDefault, "default"},     {Platform::kAccessibleSelectable, "selectable"},
+      {Platform::kAccessibleSelected, "selected"},   {Platform::kAccessibleReadOnly, "read-only"}};
+  std::string states;
+  for (const auto& [bit, name] : kStates) {
+    if ((node->states & bit) != 0) states += std::string(states.empty() ? "" : ",") + name;
+  }
+  static const char* const kActions[] = {"", "press", "toggle", "select"};
+  std::printf("{\"id\":%d,\"depth\":%d,\"role\":\"%s\",\"name\":%s,\"description\":%s,\"states\":\"%s\","
+              "\"action\":\"%s\",\"rect\":[%d,%d,%d,%d]",
+              id, depth, RoleName(node->role), JsonString(node->name).c_str(), JsonString(node->description).c_str(),
+              states.c_str(), kActions[static_cast<int>(node->action)], node->bounds.left, node->bounds.top,
+              node->bounds.right, node->bounds.bottom);
+  if (node->hasRange) std::printf(",\"value\":%g,\"max\":%g", node->value, node->maximum);
+  if (node->role == Platform::AccessibleRole::kEditableText) std::printf(",\"text\":%s", JsonString(node->text).c_str());
+  std::printf("}\n");
+  const std::vector<int> children = node->children;
+  for (int child : children) PrintAccessibleNode(tree, child, depth + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +199,9 @@ int main(int argc, char** argv) {
   std::string pngPath;
   double scale = 1.0;
   int ticks = 0;
+  std::wstring focus;
+  bool highContrast = false;
+  bool accessible = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::pair<std::wstring, int> assignment;
@@ -182,6 +223,12 @@ int main(int argc, char** argv) {
       texts.push_back(assignment);
     } else if (arg == "--open-list" && i + 1 < argc) {
       openList = Utils::Utf8ToWide(argv[++i]);
+    } else if (arg == "--focus" && i + 1 < argc) {
+      focus = Utils::Utf8ToWide(argv[++i]);
+    } else if (arg == "--high-contrast") {
+      highContrast = true;
+    } else if (arg == "--accessible") {
+      accessible = true;
     } else if (arg == "--language" && i + 1 < argc) {
       language = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
@@ -276,6 +323,24 @@ int main(int argc, char** argv) {
   host.SetClientSize(size);
   host.NeedUpdate();
   host.LayoutIfNeeded();
+  if (!focus.empty()) {
+    SkinUI::CControlUI* control = host.FindControl(focus);
+    if (!control) {
+      std::fprintf(stderr, "skin-dump: no control %s\n", Utils::WideToUtf8(focus).c_str());
+      return 1;
+    }
+    host.SetFocus(control, false);
+    host.ShowFocusCues();
+  }
+  if (highContrast) {
+    // The colours of the system's black high-contrast theme.
+    const Platform::HighContrastColors colors{0xFFFFFFFF, 0xFF000000, 0xFF1AEBFF};
+    host.SetHighContrast(&colors);
+  }
+  if (accessible) {
+    PrintAccessibleNode(host.Accessibility(), 0, 0);
+    return 0;
+  }
   // The list window instead, as the combo would open it.
   SkinUI::CWindowHostUI listHost;
   if (!openList.empty()) {
