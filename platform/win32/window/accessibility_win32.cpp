@@ -1,12 +1,11 @@
 // Accessibility on Win32: each window with an accessible source answers
-// WM_GETOBJECT with one IAccessible (made at the first request, then kept),
-// its owner's events become WinEvents, and dialogs announce their start and
-// end. The UI thread joins an apartment at the first request, so clients in
-// other processes can call the object through the window's message loop.
+// WM_GETOBJECT with one IAccessible (made at the first request, then kept
+// in the window's record), its owner's events become WinEvents, and dialogs
+// announce their start and end. The UI thread joins an apartment at the
+// first request, so clients in other processes can call the object through
+// the window's message loop.
 #include "platform/win32/window/win32_window_state.h"
 
-#include <map>
-#include <memory>
 #include <optional>
 
 #include "platform/accessibility.h"
@@ -20,43 +19,33 @@ using namespace Win32Backend;
 
 namespace {
 
-struct ReleaseObject {
-  void operator()(AccessibleWindowObject* object) const { object->Release(); }
-};
-
-struct BridgedWindow {
-  IAccessibleSource* source = nullptr;
-  std::unique_ptr<AccessibleWindowObject, ReleaseObject> object;
-  bool dialogStarted = false;
-};
-
-struct Bridge {
-  std::map<HWND, BridgedWindow> windows;
-  bool clientAsked = false;
-  std::optional<ComScope> apartment;
-};
-
-Bridge& B() {
-  static Bridge bridge;
-  return bridge;
+bool clientAsked = false;
+std::optional<ComScope>& Apartment() {
+  static std::optional<ComScope> apartment;
+  return apartment;
 }
 
-bool IsDialog(IAccessibleSource& source) {
-  const AccessibleNode* window = source.Node(0);
-  return window && window->role == AccessibleRole::kDialog;
+// The record of one of our windows, also while it is being destroyed.
+WindowRecord* AnyRecord(HWND hwnd) {
+  auto it = S().windows.find(hwnd);
+  return it == S().windows.end() ? nullptr : &it->second;
 }
 
-void AnnounceDialog(HWND hwnd, BridgedWindow& bridged, bool shown) {
-  if (shown == bridged.dialogStarted || (shown && !IsDialog(*bridged.source))) return;
-  bridged.dialogStarted = shown;
+void AnnounceDialog(HWND hwnd, WindowRecord& record, bool shown) {
+  if (shown == record.dialogStarted || !record.accessibleSource) return;
+  if (shown) {
+    const AccessibleNode* window = record.accessibleSource->Node(0);
+    if (!window || window->role != AccessibleRole::kDialog) return;
+  }
+  record.dialogStarted = shown;
   NotifyWinEvent(shown ? EVENT_SYSTEM_DIALOGSTART : EVENT_SYSTEM_DIALOGEND, hwnd, OBJID_WINDOW, CHILDID_SELF);
 }
 
-// Ends the window's part: its dialog (if started) and its object.
-void Detach(std::map<HWND, BridgedWindow>::iterator entry) {
-  AnnounceDialog(entry->first, entry->second, false);
-  if (entry->second.object) entry->second.object->Disconnect();
-  B().windows.erase(entry);
+// Ends the source's part: its dialog (if started) and its object.
+void Detach(HWND hwnd, WindowRecord& record) {
+  AnnounceDialog(hwnd, record, false);
+  record.accessibleObject.reset();
+  record.accessibleSource = nullptr;
 }
 
 DWORD SystemEvent(AccessibleEventKind kind) {
@@ -77,60 +66,57 @@ DWORD SystemEvent(AccessibleEventKind kind) {
 
 namespace Win32Backend {
 
+void DisconnectAccessibleObject::operator()(AccessibleWindowObject* object) const {
+  object->Disconnect();
+  object->Release();
+}
+
 bool AnswerAccessibleObjectRequest(HWND hwnd, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   // The object id is a 32-bit value whatever the width of lParam.
   if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return false;
-  Bridge& bridge = B();
-  bridge.clientAsked = true;
-  const auto entry = bridge.windows.find(hwnd);
-  if (entry == bridge.windows.end()) return false;
-  BridgedWindow& bridged = entry->second;
-  if (!bridge.apartment) bridge.apartment.emplace();
-  if (!bridged.object) bridged.object.reset(new AccessibleWindowObject(hwnd, bridged.source));
-  result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(bridged.object.get()));
+  clientAsked = true;
+  WindowRecord* record = Find(ToHandle(hwnd));
+  if (!record || !record->accessibleSource) return false;
+  if (!Apartment()) Apartment().emplace();
+  if (!record->accessibleObject) record->accessibleObject.reset(new AccessibleWindowObject(hwnd, record->accessibleSource));
+  result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(record->accessibleObject.get()));
   return true;
 }
 
 void NoteWindowShown(HWND hwnd, bool shown) {
-  const auto entry = B().windows.find(hwnd);
-  if (entry != B().windows.end()) AnnounceDialog(hwnd, entry->second, shown);
+  if (WindowRecord* record = AnyRecord(hwnd)) AnnounceDialog(hwnd, *record, shown);
 }
 
 void ForgetAccessibleWindow(HWND hwnd) {
-  const auto entry = B().windows.find(hwnd);
-  if (entry != B().windows.end()) Detach(entry);
+  if (WindowRecord* record = AnyRecord(hwnd)) Detach(hwnd, *record);
 }
 
 void ShutdownAccessibilityBridge() {
-  Bridge& bridge = B();
-  while (!bridge.windows.empty()) Detach(bridge.windows.begin());
-  // Clients still holding an object in other processes see it disconnected.
-  bridge.apartment.reset();
+  // The windows (and with them their objects) are gone: clients still
+  // holding a proxy in other processes see it disconnected.
+  Apartment().reset();
 }
 
 }  // namespace Win32Backend
 
 void SetAccessibleSource(WindowHandle window, IAccessibleSource* source) {
   const HWND hwnd = ToHwnd(window);
-  auto entry = B().windows.find(hwnd);
-  if (entry != B().windows.end()) {
-    if (entry->second.source == source) return;
-    Detach(entry);  // a new source gets a new object
-  }
-  if (!source || !Find(window)) return;
-  BridgedWindow& bridged = B().windows[hwnd];
-  bridged.source = source;
-  if (::IsWindowVisible(hwnd)) AnnounceDialog(hwnd, bridged, true);
+  WindowRecord* record = source ? Find(window) : AnyRecord(hwnd);
+  if (!record || record->accessibleSource == source) return;
+  Detach(hwnd, *record);  // a new source gets a new object
+  record->accessibleSource = source;
+  if (source && ::IsWindowVisible(hwnd)) AnnounceDialog(hwnd, *record, true);
 }
 
 void RaiseAccessibleEvent(WindowHandle window, const AccessibleEvent& event) {
-  const HWND hwnd = ToHwnd(window);
-  if (!B().windows.count(hwnd)) return;
-  NotifyWinEvent(SystemEvent(event.kind), hwnd, OBJID_CLIENT, event.id == 0 ? CHILDID_SELF : event.id);
+  const WindowRecord* record = Find(window);
+  const DWORD systemEvent = SystemEvent(event.kind);
+  if (!record || !record->accessibleSource || systemEvent == 0) return;
+  NotifyWinEvent(systemEvent, ToHwnd(window), OBJID_CLIENT, event.id == 0 ? CHILDID_SELF : event.id);
 }
 
 bool AccessibilityClientsPresent() {
-  if (B().clientAsked) return true;
+  if (clientAsked) return true;
   BOOL screenReader = FALSE;
   return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader;
 }

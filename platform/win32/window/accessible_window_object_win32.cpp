@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,14 @@ std::wstring ValueText(const AccessibleNode& node) {
     const double span = node.maximum - node.minimum;
     double share = span > 0 ? (node.value - node.minimum) / span : 0;
     if (!(share >= 0)) share = 0;  // NaN too
-    return std::to_wstring(std::lround(std::min(share, 1.0) * 100)) + L"%";
+    // 0 to 100, written by hand: the number formatting of the library is large.
+    int percent = static_cast<int>(std::lround(std::min(share, 1.0) * 100));
+    std::wstring text = L"%";
+    do {
+      text.insert(text.begin(), static_cast<wchar_t>(L'0' + percent % 10));
+      percent /= 10;
+    } while (percent > 0);
+    return text;
   }
   if (node.role == AccessibleRole::kEditableText) return node.text;
   return std::wstring();
@@ -73,12 +81,13 @@ const wchar_t* ActionName(const AccessibleNode& node) {
 }
 
 // Text out as a BSTR; empty text is no text (S_FALSE, null).
-HRESULT ReturnText(const std::wstring& text, BSTR* out) {
+HRESULT ReturnText(const wchar_t* text, size_t length, BSTR* out) {
   *out = nullptr;
-  if (text.empty()) return S_FALSE;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (length == 0) return S_FALSE;
+  *out = SysAllocStringLen(text, static_cast<UINT>(length));
   return *out ? S_OK : E_OUTOFMEMORY;
 }
+HRESULT ReturnText(const std::wstring& text, BSTR* out) { return ReturnText(text.data(), text.size(), out); }
 
 HRESULT ReturnChild(VARIANT* out, long id) {
   out->vt = VT_I4;
@@ -264,7 +273,8 @@ HRESULT AccessibleWindowObject::get_accDefaultAction(VARIANT child, BSTR* action
   *action = nullptr;
   const AccessibleNode* node = nullptr;
   if (const HRESULT found = Find(child, node); FAILED(found)) return found;
-  return ReturnText(ActionName(*node), action);
+  const wchar_t* name = ActionName(*node);
+  return ReturnText(name, wcslen(name), action);
 }
 
 HRESULT AccessibleWindowObject::accSelect(long flags, VARIANT child) {
