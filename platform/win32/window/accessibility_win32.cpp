@@ -31,9 +31,13 @@ WindowRecord* AnyRecord(HWND hwnd) {
   return it == S().windows.end() ? nullptr : &it->second;
 }
 
+// Dialogs start only while clients may be listening: the role comes from
+// the source, and asking it (which may build its tree) while nobody reads
+// would change what the window does as it opens.
 void AnnounceDialog(HWND hwnd, WindowRecord& record, bool shown) {
   if (shown == record.dialogStarted || !record.accessibleSource) return;
   if (shown) {
+    if (!AccessibilityClientsPresent()) return;
     const AccessibleNode* window = record.accessibleSource->Node(0);
     if (!window || window->role != AccessibleRole::kDialog) return;
   }
