@@ -78,6 +78,8 @@ class AccessibleEventWatch {
   AccessibleEventWatch(const AccessibleEventWatch&) = delete;
   AccessibleEventWatch& operator=(const AccessibleEventWatch&) = delete;
   bool Watching() const;
+  // Takes this thread's pending messages, with which events of other
+  // processes arrive; then the events so far.
   std::vector<ObservedAccessibleEvent> Events() const;
 
  private:

@@ -83,6 +83,8 @@ TEST_F(InstallerAccessibilityTest, AClientReadsTheStartPageAndInstallsThroughThe
   ASSERT_TRUE(WaitFor([&] { return (window = FindTopLevelWindow(L"", L"Velmora")) != 0; }, std::chrono::seconds(60)))
       << "the installer's window did not appear";
 
+  AccessibleEventWatch watch;
+  ASSERT_TRUE(watch.Watching());
   AccessibilityClient client(window);
   ASSERT_TRUE(client.Connected());
   std::vector<AccessibleElement> children;
@@ -122,9 +124,18 @@ TEST_F(InstallerAccessibilityTest, AClientReadsTheStartPageAndInstallsThroughThe
                            (install.screenBounds.top + install.screenBounds.bottom) / 2),
             install.id);
   ASSERT_TRUE(client.DoDefaultAction(install.id));
-  EXPECT_TRUE(WaitFor([&] { return Named(children = client.Children(), L"立即体验") != nullptr; },
+  ASSERT_TRUE(WaitFor([&] { return Named(children = client.Children(), L"立即体验") != nullptr; },
                       std::chrono::seconds(120)))
       << "the finish page never came";
+  // The finish page's button was announced to the event hook of this process.
+  const int finish = Named(children, L"立即体验")->id;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (const ObservedAccessibleEvent& event : watch.Events())
+          if (event.what == "show" && event.window == window && event.id == finish) return true;
+        return false;
+      },
+      std::chrono::seconds(10)));
   const auto installed = ReadUserRegistryString(InstallationRecord::kRegistryKey, L"InstallPath");
   ASSERT_TRUE(installed.has_value());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(*installed) / "Velmora.exe"));

@@ -236,6 +236,10 @@ AccessibleEventWatch::~AccessibleEventWatch() {
 
 bool AccessibleEventWatch::Watching() const { return hook_ != nullptr; }
 
-std::vector<ObservedAccessibleEvent> AccessibleEventWatch::Events() const { return Observed(); }
+std::vector<ObservedAccessibleEvent> AccessibleEventWatch::Events() const {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  return Observed();
+}
 
 }  // namespace Platform
