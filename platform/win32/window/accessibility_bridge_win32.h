@@ -14,8 +14,8 @@ bool AnswerAccessibleObjectRequest(HWND hwnd, WPARAM wParam, LPARAM lParam, LRES
 void NoteWindowShown(HWND hwnd, bool shown);
 // The window is being destroyed: its object stops answering.
 void ForgetAccessibleWindow(HWND hwnd);
-// The window system shuts down: every object stops answering and the UI
-// thread leaves the apartment it joined for clients' calls.
+// The window system shuts down (its windows, and with them their objects,
+// are gone): the UI thread leaves the apartment it joined for clients' calls.
 void ShutdownAccessibilityBridge();
 
 }  // namespace Win32Backend
