@@ -17,7 +17,7 @@
 # DLL so each table stays whole and in order: the head's start entry ("a"),
 # one entry per function ("b", the same order for addresses and names), the
 # tail's terminator ("c"); windows_delay_tables.ld places and keeps them.
-set(VELMORA_DELAYED_DLLS bcrypt crypt32 netapi32 urlmon winhttp wintrust wtsapi32)
+set(VELMORA_DELAYED_DLLS bcrypt crypt32 netapi32 oleacc urlmon winhttp wintrust wtsapi32)
 
 find_program(VELMORA_DLLTOOL ${VELMORA_MINGW_PREFIX}-dlltool REQUIRED)
 find_program(VELMORA_NM ${VELMORA_MINGW_PREFIX}-nm REQUIRED)

@@ -358,7 +358,7 @@ TEST_F(SilentInstallTest, APackageWhoseDigestDoesNotMatchIsNeverRun) {
 TEST_F(SilentInstallTest, PlantedDllsBesideTheInstallerAreNeverLoaded) {
   if (!TargetIsWindows()) GTEST_SKIP() << "POSIX programs have no DLL search order";
   const std::filesystem::path installer = SavedInstaller();
-  const char* const systemNames[] = {"bcrypt", "crypt32", "netapi32", "urlmon", "winhttp", "wintrust", "wtsapi32"};
+  const char* const systemNames[] = {"bcrypt", "crypt32", "netapi32", "oleacc", "urlmon", "winhttp", "wintrust", "wtsapi32"};
   std::string names;
   for (const char* name : systemNames) {
     std::filesystem::copy_file(BinDir() + "/planted.dll", installer.parent_path() / (std::string(name) + ".dll"));

@@ -14,12 +14,21 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/window_system.h"
 
 namespace Platform {
 namespace Win32Backend {
+
+class AccessibleWindowObject;
+// Cuts a window's object off from its source and lets go of it (clients
+// may hold it longer). In accessibility_win32.cpp.
+struct DisconnectAccessibleObject {
+  void operator()(AccessibleWindowObject* object) const;
+};
 
 // Our key messages carry Alt as this bit of the modifiers (not a system bit).
 constexpr uintptr_t kModifierAlt = 0x0020;
@@ -48,6 +57,11 @@ struct WindowRecord {
   std::vector<ShapeSpan> shape;
   int minWidth = 0;  // skin units
   int minHeight = 0;
+  // Assistive clients (accessibility_win32.cpp): the owner's tree, the one
+  // object clients are given for it, and whether a dialog start was announced.
+  IAccessibleSource* accessibleSource = nullptr;
+  std::unique_ptr<AccessibleWindowObject, DisconnectAccessibleObject> accessibleObject;
+  bool dialogStarted = false;
 };
 
 struct OverlayRecord {

@@ -4,7 +4,8 @@
 // WM_PAINT and StretchDIBits, regions for window shapes, capture, cursors,
 // the input method's position and the scale from the desktop's DPI.
 // Mouse points become client skin units before the procedure sees them.
-// Shadow windows: overlay_windows_win32.cpp; test input: input_injection_win32.cpp.
+// Shadow windows: overlay_windows_win32.cpp; test input: input_injection_win32.cpp;
+// assistive clients: accessibility_win32.cpp.
 // <windows.h>, without the macros that clash with our names.
 #include "platform/win32/window/win32_window_state.h"
 #include <imm.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/window/accessibility_bridge_win32.h"
 #include "platform/window/default_handling.h"
 #include "platform/window_system.h"
 
@@ -223,6 +225,11 @@ LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel is ours
+    case WM_GETOBJECT: {
+      LRESULT answer = 0;
+      if (AnswerAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT && s.cursor) {
         SetCursor(s.cursor);
@@ -282,7 +289,10 @@ LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
   if (!IsOurs(message)) return DefWindowProcW(hwnd, message, wParam, lParam);
   // As with DestroyNativeWindow: from WM_DESTROY on the handle no longer answers.
-  if (message == WM_DESTROY) record.destroying = true;
+  if (message == WM_DESTROY) {
+    record.destroying = true;
+    ForgetAccessibleWindow(hwnd);
+  }
   Message translated;
   if (!TranslateInput(hwnd, message, wParam, lParam, translated)) return 0;
   return CallProcedure(hwnd, procedure, message, wParam, lParam, translated.wParam, translated.lParam);
@@ -370,6 +380,7 @@ void ShutdownWindowSystem() {
     if (!DestroyWindow(hwnd)) s.windows.erase(hwnd);
   }
   while (!s.overlays.empty()) DestroyOverlayWindow(ToHandle(s.overlays.begin()->first));
+  ShutdownAccessibilityBridge();
   s.running = false;
   s.uiThread = 0;
   // Posts that arrived after the last loop are dropped with the system.
@@ -413,6 +424,7 @@ void ShowNativeWindow(WindowHandle window, bool show, bool activate) {
   if (!Find(window) || (::IsWindowVisible(ToHwnd(window)) != FALSE) == show) return;
   const HWND hwnd = ToHwnd(window);
   ShowWindow(hwnd, show ? (activate ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
+  NoteWindowShown(hwnd, show);
   if (show) {
     if (activate) SetForegroundWindow(hwnd);
     InvalidateWindow(window);
