@@ -33,7 +33,7 @@ bool SameBounds(const Platform::PixelRect& a, const Platform::PixelRect& b) {
 // (spacers skipped): what a sighted user reads as the field's name.
 std::wstring LabelBefore(CControlUI* control) {
   CControlUI* parent = control->GetParent();
-  auto* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
+  auto* container = parent ? dynamic_cast<IContainerUI*>(parent) : nullptr;
   if (!container) return L"";
   for (int index = container->GetItemIndex(control) - 1; index >= 0; --index) {
     CControlUI* sibling = container->GetItemAt(index);
@@ -123,13 +123,13 @@ CAccessibleTree::Nodes CAccessibleTree::Build() {
     node.states = AccessibleStatesOf(control, s);
     node.bounds = ToPixels(control->GetPos(), scale);
     node.action = s.action;
-    if (auto* progress = static_cast<CProgressUI*>(control->GetInterface(L"Progress"))) {
+    if (auto* progress = dynamic_cast<CProgressUI*>(control)) {
       node.hasRange = true;
       node.value = progress->GetValue();
       node.minimum = progress->GetMinValue();
       node.maximum = progress->GetMaxValue();
     }
-    if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit")); edit && !edit->IsPasswordMode())
+    if (auto* edit = dynamic_cast<CEditUI*>(control); edit && !edit->IsPasswordMode())
       node.text = edit->GetText();
     nodes[0].children.push_back(node.id);
     // The caption band's text is the window's title as the user sees it.
@@ -138,7 +138,7 @@ CAccessibleTree::Nodes CAccessibleTree::Build() {
         middle >= caption.top && middle < caption.bottom) {
       windowName = node.name;
     }
-    auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"));
+    auto* combo = dynamic_cast<CComboUI*>(control);
     const int count = combo ? combo->GetCount() : 0;
     for (int index = 0; index < count; ++index) node.children.push_back(IdOf(control, index));
     const Platform::PixelRect bounds = node.bounds;
@@ -262,7 +262,7 @@ void CAccessibleTree::RunRequests() {
     if (!isAction) {
       host_.SetFocus(control);
     } else if (item >= 0) {
-      if (auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"))) combo->SelectItem(item);
+      if (auto* combo = dynamic_cast<CComboUI*>(control)) combo->SelectItem(item);
     } else {
       control->Activate();
     }

@@ -1,8 +1,11 @@
 #include "skinui/accessibility/control_semantics.h"
 
+#include "skinui/controls/combo.h"
 #include "skinui/controls/control.h"
 #include "skinui/controls/edit.h"
 #include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/controls/sequence_controls.h"
 
 namespace SkinUI {
 
@@ -17,8 +20,8 @@ bool IsAttributeTrue(CControlUI* control, const wchar_t* name) {
 }
 
 bool IsGroupedOption(CControlUI* control) {
-  auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
-  return option && !option->GetGroup().empty() && !control->GetInterface(L"CheckBox");
+  auto* option = dynamic_cast<COptionUI*>(control);
+  return option && !option->GetGroup().empty() && !dynamic_cast<CCheckBoxUI*>(control);
 }
 
 }  // namespace
@@ -27,22 +30,22 @@ ControlSemantics SemanticsOf(CControlUI* control) {
   ControlSemantics s;
   const std::wstring* role = control->GetCustomAttribute(L"accrole");
   const bool hasName = !OwnAccessibleName(control).empty();
-  if (control->GetInterface(L"Combo")) {
+  if (dynamic_cast<CComboUI*>(control)) {
     s = {true, AccessibleRole::kList, AccessibleAction::kNone, true};
-  } else if (control->GetInterface(L"Option")) {
+  } else if (dynamic_cast<COptionUI*>(control)) {
     const bool grouped = IsGroupedOption(control);
     s = {true, grouped ? AccessibleRole::kRadioButton : AccessibleRole::kCheckBox,
          grouped ? AccessibleAction::kSelect : AccessibleAction::kToggle, false};
-  } else if (control->GetInterface(L"Button")) {
+  } else if (dynamic_cast<CButtonUI*>(control)) {
     s = {true, AccessibleRole::kPushButton, AccessibleAction::kPress, false};
-  } else if (control->GetInterface(L"Edit")) {
+  } else if (dynamic_cast<CEditUI*>(control)) {
     s = {true, AccessibleRole::kEditableText, AccessibleAction::kNone, true};
-  } else if (control->GetInterface(L"Progress")) {
+  } else if (dynamic_cast<CProgressUI*>(control)) {
     s = {true, AccessibleRole::kProgressBar, AccessibleAction::kNone, false};
-  } else if (control->GetInterface(L"SequenceLabel")) {
+  } else if (dynamic_cast<CSequenceLabelUI*>(control)) {
     s.exposed = hasName && !control->GetToolTip().empty();  // an animation only when the skin names it
     s.role = AccessibleRole::kGraphic;
-  } else if (control->GetInterface(L"Label")) {
+  } else if (dynamic_cast<CLabelUI*>(control)) {
     s.exposed = hasName;
     s.role = control->GetText().empty() ? AccessibleRole::kGraphic : AccessibleRole::kStaticText;
   }
@@ -54,13 +57,13 @@ ControlSemantics SemanticsOf(CControlUI* control) {
 }
 
 std::wstring OwnAccessibleName(CControlUI* control) {
-  if (control->GetInterface(L"Edit") || control->GetInterface(L"Combo")) return control->GetToolTip();
+  if (dynamic_cast<CEditUI*>(control) || dynamic_cast<CComboUI*>(control)) return control->GetToolTip();
   std::wstring text = control->GetText();
   return text.empty() ? control->GetToolTip() : text;
 }
 
 std::wstring AccessibleDescription(CControlUI* control) {
-  if (control->GetInterface(L"Edit") || control->GetInterface(L"Combo") || control->GetText().empty()) return L"";
+  if (dynamic_cast<CEditUI*>(control) || dynamic_cast<CComboUI*>(control) || control->GetText().empty()) return L"";
   return control->GetToolTip() == control->GetText() ? L"" : control->GetToolTip();
 }
 
@@ -68,22 +71,22 @@ uint32_t AccessibleStatesOf(CControlUI* control, const ControlSemantics& semanti
   uint32_t states = 0;
   if (!control->IsVisible()) states |= Platform::kAccessibleInvisible;
   if (!control->IsEnabled()) states |= Platform::kAccessibleDisabled;
-  if (control->IsKeyboardEnabled() && (control->GetInterface(L"Button") || control->GetInterface(L"Edit")))
+  if (control->IsKeyboardEnabled() && (dynamic_cast<CButtonUI*>(control) || dynamic_cast<CEditUI*>(control)))
     states |= Platform::kAccessibleFocusable;
   if (control->IsFocused()) states |= Platform::kAccessibleFocused;
   if (IsAttributeTrue(control, L"default")) states |= Platform::kAccessibleDefault;
   if (semantics.role == AccessibleRole::kCheckBox || semantics.role == AccessibleRole::kRadioButton) {
     states |= Platform::kAccessibleCheckable;
-    if (static_cast<COptionUI*>(control->GetInterface(L"Option"))->IsSelected()) states |= Platform::kAccessibleChecked;
+    if (dynamic_cast<COptionUI*>(control)->IsSelected()) states |= Platform::kAccessibleChecked;
   }
-  if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit")); edit && edit->IsReadOnly())
+  if (auto* edit = dynamic_cast<CEditUI*>(control); edit && edit->IsReadOnly())
     states |= Platform::kAccessibleReadOnly;
   return states;
 }
 
 bool IsKeyboardFocusable(CControlUI* control) {
   if (!control->IsVisible() || !control->IsEnabled() || !control->IsKeyboardEnabled()) return false;
-  if (!control->GetInterface(L"Button") && !control->GetInterface(L"Edit")) return false;
+  if (!dynamic_cast<CButtonUI*>(control) && !dynamic_cast<CEditUI*>(control)) return false;
   const SkinRect& rect = control->GetPos();
   return rect.right > rect.left && rect.bottom > rect.top;
 }

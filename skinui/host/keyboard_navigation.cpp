@@ -12,8 +12,8 @@ namespace SkinUI {
 namespace {
 
 COptionUI* GroupedOption(CControlUI* control) {
-  auto* option = control ? static_cast<COptionUI*>(control->GetInterface(L"Option")) : nullptr;
-  return option && !option->GetGroup().empty() && !control->GetInterface(L"CheckBox") ? option : nullptr;
+  auto* option = control ? dynamic_cast<COptionUI*>(control) : nullptr;
+  return option && !option->GetGroup().empty() && !dynamic_cast<CCheckBoxUI*>(control) ? option : nullptr;
 }
 
 std::vector<CControlUI*> ReachableMembers(CWindowHostUI& host, const std::wstring& group) {
@@ -29,7 +29,7 @@ std::vector<CControlUI*> ReachableMembers(CWindowHostUI& host, const std::wstrin
 CControlUI* GroupStop(CWindowHostUI& host, COptionUI* option) {
   const std::vector<CControlUI*> members = ReachableMembers(host, option->GetGroup());
   for (CControlUI* member : members) {
-    if (static_cast<COptionUI*>(member->GetInterface(L"Option"))->IsSelected()) return member;
+    if (dynamic_cast<COptionUI*>(member)->IsSelected()) return member;
   }
   return members.empty() ? nullptr : members.front();
 }
@@ -76,7 +76,7 @@ bool MoveWithinOptionGroup(CWindowHostUI& host, bool forward) {
   const size_t index = static_cast<size_t>(current - members.begin());
   CControlUI* next = members[forward ? (index + 1) % members.size() : (index + members.size() - 1) % members.size()];
   host.SetFocus(next);
-  if (!static_cast<COptionUI*>(next->GetInterface(L"Option"))->IsSelected()) next->Activate();
+  if (!dynamic_cast<COptionUI*>(next)->IsSelected()) next->Activate();
   return true;
 }
 
