@@ -87,8 +87,13 @@ int LoadLanguageTable(int defaultIndex, const std::wstring& languageName) {
   const int chosen = ChooseLocale(defaultIndex, languageName);
   const std::string locale = LocaleCode(chosen);
   const char* begin = reinterpret_cast<const char*>(bytes.data());
-  // Comments allowed; a table that does not parse adds nothing.
-  const nlohmann::json root = nlohmann::json::parse(begin, begin + size, nullptr, false, true);
+  // Comments allowed; a table that does not parse adds nothing. The parser
+  // is driven without a callback so only one of its variants is built in.
+  nlohmann::json root;
+  nlohmann::detail::json_sax_dom_parser<nlohmann::json> sax(root, false);
+  nlohmann::detail::parser<nlohmann::json, nlohmann::detail::iterator_input_adapter<const char*>> parser(
+      nlohmann::detail::input_adapter(begin, begin + size), nullptr, false, true);
+  if (!parser.sax_parse(&sax, true)) root = nlohmann::json();
   if (!locale.empty() && (root.is_array() || root.is_object())) {
     for (const nlohmann::json& element : root) AddTexts(element, locale);
   }

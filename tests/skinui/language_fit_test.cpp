@@ -110,6 +110,8 @@ TEST(LanguageFit, ChineseWindowsAreTheReferenceWindows) {
   int windows = 0;
   for (std::string line; std::getline(renders, line);) {
     if (line.empty() || line[0] == '#' || line.find("--language") != std::string::npos) continue;
+    // The focus ring and high contrast repaint windows listed already; they move nothing.
+    if (line.find("--focus") != std::string::npos || line.find("--high-contrast") != std::string::npos) continue;
     const std::string name = line.substr(0, line.find(' '));
     const std::string arguments = line.substr(line.find(' ') + 1);
     std::ifstream reference(std::string(VELMORA_GOLDEN_DIR) + "/zh-CN-reference/" + name + ".jsonl");

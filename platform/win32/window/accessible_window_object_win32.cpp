@@ -175,28 +175,23 @@ HRESULT AccessibleWindowObject::get_accChild(VARIANT child, IDispatch** object) 
   return child.lVal == CHILDID_SELF ? E_INVALIDARG : S_FALSE;
 }
 
-HRESULT AccessibleWindowObject::get_accName(VARIANT child, BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
+HRESULT AccessibleWindowObject::NodeText(const VARIANT& child, BSTR* out,
+                                         std::wstring (*text)(const AccessibleNode&)) const {
+  if (!out) return E_POINTER;
+  *out = nullptr;
   const AccessibleNode* node = nullptr;
   if (const HRESULT found = Find(child, node); FAILED(found)) return found;
-  return ReturnText(node->name, name);
+  return ReturnText(text(*node), out);
 }
 
-HRESULT AccessibleWindowObject::get_accValue(VARIANT child, BSTR* value) {
-  if (!value) return E_POINTER;
-  *value = nullptr;
-  const AccessibleNode* node = nullptr;
-  if (const HRESULT found = Find(child, node); FAILED(found)) return found;
-  return ReturnText(ValueText(*node), value);
+HRESULT AccessibleWindowObject::get_accName(VARIANT child, BSTR* name) {
+  return NodeText(child, name, [](const AccessibleNode& node) { return node.name; });
 }
+
+HRESULT AccessibleWindowObject::get_accValue(VARIANT child, BSTR* value) { return NodeText(child, value, ValueText); }
 
 HRESULT AccessibleWindowObject::get_accDescription(VARIANT child, BSTR* description) {
-  if (!description) return E_POINTER;
-  *description = nullptr;
-  const AccessibleNode* node = nullptr;
-  if (const HRESULT found = Find(child, node); FAILED(found)) return found;
-  return ReturnText(node->description, description);
+  return NodeText(child, description, [](const AccessibleNode& node) { return node.description; });
 }
 
 HRESULT AccessibleWindowObject::get_accRole(VARIANT child, VARIANT* role) {

@@ -68,6 +68,8 @@ class AccessibleWindowObject final : public IAccessible, public IEnumVARIANT {
   // The node a client's child argument names (node 0 for CHILDID_SELF):
   // RPC_E_DISCONNECTED once disconnected, E_INVALIDARG for no such node.
   HRESULT Find(const VARIANT& child, const AccessibleNode*& node) const;
+  // One of a node's texts as a new BSTR.
+  HRESULT NodeText(const VARIANT& child, BSTR* out, std::wstring (*text)(const AccessibleNode&)) const;
 
   LONG references_ = 1;
   HWND hwnd_;
