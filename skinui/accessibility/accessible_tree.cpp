@@ -8,7 +8,6 @@
 #include "skinui/controls/edit.h"
 #include "skinui/controls/progress.h"
 #include "skinui/host/visual_order.h"
-#include "skinui/layouts/container.h"
 #include "skinui/window_host.h"
 
 namespace SkinUI {
@@ -27,25 +26,6 @@ Platform::PixelRect ToPixels(const SkinRect& rect, double scale) {
 
 bool SameBounds(const Platform::PixelRect& a, const Platform::PixelRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// The text of the label just before `control` among its parent's items
-// (spacers skipped): what a sighted user reads as the field's name.
-std::wstring LabelBefore(CControlUI* control) {
-  CControlUI* parent = control->GetParent();
-  auto* container = parent ? dynamic_cast<IContainerUI*>(parent) : nullptr;
-  if (!container) return L"";
-  for (int index = container->GetItemIndex(control) - 1; index >= 0; --index) {
-    CControlUI* sibling = container->GetItemAt(index);
-    const ControlSemantics semantics = SemanticsOf(sibling);
-    if (!semantics.exposed) continue;
-    if (semantics.role != AccessibleRole::kStaticText) return L"";
-    std::wstring text = sibling->GetText();
-    // "Install to:" names the field "Install to".
-    while (!text.empty() && (text.back() == L':' || text.back() == L'\uFF1A' || text.back() == L' ')) text.pop_back();
-    return text;
-  }
-  return L"";
 }
 
 }  // namespace
@@ -117,8 +97,7 @@ CAccessibleTree::Nodes CAccessibleTree::Build() {
     node.id = IdOf(control, -1);
     node.parent = 0;
     node.role = s.role;
-    node.name = OwnAccessibleName(control);
-    if (node.name.empty() && s.namedByLabel) node.name = LabelBefore(control);
+    node.name = AccessibleNameOf(control);
     node.description = AccessibleDescription(control);
     node.states = AccessibleStatesOf(control, s);
     node.bounds = ToPixels(control->GetPos(), scale);

@@ -6,6 +6,7 @@
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
 #include "skinui/controls/sequence_controls.h"
+#include "skinui/layouts/container.h"
 
 namespace SkinUI {
 
@@ -52,6 +53,9 @@ ControlSemantics SemanticsOf(CControlUI* control) {
   if (s.exposed && role && *role == L"link") {
     s.role = AccessibleRole::kLink;
     s.action = AccessibleAction::kPress;
+  } else if (s.exposed && role && *role == L"listitem") {
+    s.role = AccessibleRole::kListItem;
+    s.action = AccessibleAction::kSelect;
   }
   return s;
 }
@@ -60,6 +64,26 @@ std::wstring OwnAccessibleName(CControlUI* control) {
   if (dynamic_cast<CEditUI*>(control) || dynamic_cast<CComboUI*>(control)) return control->GetToolTip();
   std::wstring text = control->GetText();
   return text.empty() ? control->GetToolTip() : text;
+}
+
+std::wstring AccessibleNameOf(CControlUI* control) {
+  std::wstring name = OwnAccessibleName(control);
+  if (!name.empty() || !SemanticsOf(control).namedByLabel) return name;
+  // The text of the label just before it among its parent's items (spacers
+  // skipped): what a sighted user reads as the field's name.
+  auto* container = dynamic_cast<IContainerUI*>(control->GetParent());
+  if (!container) return name;
+  for (int index = container->GetItemIndex(control) - 1; index >= 0; --index) {
+    CControlUI* sibling = container->GetItemAt(index);
+    const ControlSemantics semantics = SemanticsOf(sibling);
+    if (!semantics.exposed) continue;
+    if (semantics.role != AccessibleRole::kStaticText) return name;
+    name = sibling->GetText();
+    // "Install to:" names the field "Install to".
+    while (!name.empty() && (name.back() == L':' || name.back() == L'\uFF1A' || name.back() == L' ')) name.pop_back();
+    return name;
+  }
+  return name;
 }
 
 std::wstring AccessibleDescription(CControlUI* control) {

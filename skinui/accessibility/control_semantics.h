@@ -4,7 +4,8 @@
 // pictures without a name, nor animations.
 // The skin can say more than the class does: "tooltip" names an image-only
 // control (or describes a named one), and accrole="link" presents a
-// control that looks like a link as one.
+// control that looks like a link as one, accrole="listitem" a row of an
+// open list as its item.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ struct ControlSemantics {
 ControlSemantics SemanticsOf(CControlUI* control);
 // The control's own name: its text, else its tooltip.
 std::wstring OwnAccessibleName(CControlUI* control);
+// The name a client reads: the own name, or for a field without one the
+// label before it ("Install to:" names the field "Install to").
+std::wstring AccessibleNameOf(CControlUI* control);
 // The tooltip when the name came from the text (else empty).
 std::wstring AccessibleDescription(CControlUI* control);
 // States of a shown control (focus, check, enabled, visible, default).

@@ -53,7 +53,7 @@ std::wstring ComboPopupMarkup(const CComboUI& combo) {
     // The selected row starts as the keyboard's row.
     const std::wstring mark =
         row == combo.GetCurSel() ? L" bkcolor=\"" + Color(combo.GetItemHotBkColor()) + L"\"" : std::wstring();
-    markup += L"<Button name=\"item" + std::to_wstring(row) + L"\"" + mark + L" height=\"" + std::to_wstring(combo.GetItemHeight()) +
+    markup += L"<Button name=\"item" + std::to_wstring(row) + L"\" accrole=\"listitem\"" + mark + L" height=\"" + std::to_wstring(combo.GetItemHeight()) +
               L"\" align=\"left\" textpadding=\"" + Rect(combo.GetItemTextPadding()) + L"\"" +
               (textColor != 0 ? L" textcolor=\"" + Color(textColor) + L"\"" : std::wstring()) + L" text=\"" +
               Escaped(combo.GetItemText(row)) + L"\" />";

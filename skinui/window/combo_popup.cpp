@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/window_messages.h"
+#include "skinui/accessibility/control_semantics.h"
 #include "skinui/controls/combo.h"
 #include "skinui/controls/combo_list_markup.h"
 #include "skinui/window/skin_window_base.h"
@@ -26,6 +27,9 @@ class CComboPopupWnd : public SkinWindowBase {
   std::wstring WindowClassName() const override { return L"VelmoraComboList"; }
   std::wstring SkinFile() const override { return markup_; }
   void OnWindowReady() override { MarkRows(); }
+  // A list that drops down, not a dialog, called what its list is called.
+  bool IsDialogWindow() const override { return false; }
+  std::wstring AccessibleTitle() const override { return AccessibleNameOf(&combo_); }
 
   void OnClick(TNotifyUI& msg) override {
     const int row = RowOf(msg.pSender);
@@ -100,6 +104,8 @@ class CComboPopupWnd : public SkinWindowBase {
                              : row == combo_.GetCurSel() ? combo_.GetItemSelectedBkColor()
                                                          : 0;
       item->SetBkColor(color);
+      // The keyboard's row has the focus, so a screen reader follows the arrows.
+      if (row == current_) Host().SetFocus(item, false);
     }
   }
 

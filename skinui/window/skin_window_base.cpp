@@ -55,6 +55,8 @@ void SkinWindowBase::OnClick(TNotifyUI& msg) {
   else if (name == L"restorebtn") SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
+bool SkinWindowBase::IsDialogWindow() const { return GetWindowOwner(GetHWND()) != 0; }
+
 bool SkinWindowBase::OnDefaultKey(unsigned virtualKey) {
   if (virtualKey != VK_ESCAPE) return false;
   Close(1);
@@ -122,7 +124,7 @@ intptr_t SkinWindowBase::OnCreate(bool& handled) {
   host_.AttachDialog(std::move(root));
   host_.AddNotifier(this);
   CAccessibleTree& tree = host_.Accessibility();
-  tree.SetWindow(GetWindowOwner(GetHWND()) != 0, Title());
+  tree.SetWindow(IsDialogWindow(), AccessibleTitle());
   tree.SetOwner(this);
   SetAccessibleSource(GetHWND(), &tree);
   OnWindowReady();

@@ -57,6 +57,10 @@ class SkinWindowBase : public CNativeWindow,
   virtual std::wstring ArchiveFileName() const { return L""; }
   virtual std::wstring ResourceName() const { return L""; }
   virtual void OnWindowReady() {}
+  // What assistive technology calls the window: a dialog when it has an
+  // owner, named by its title (a caption band's text wins over both).
+  virtual bool IsDialogWindow() const;
+  virtual std::wstring AccessibleTitle() const { return Title(); }
   // "closebtn" closes with 1; "minbtn", "maxbtn", "restorebtn" send the system commands.
   virtual void OnClick(TNotifyUI& msg);
   // Escape closes with 1 (handled); Enter is not handled.

@@ -10,7 +10,9 @@
 #include "built_skin.h"
 #include "skin_test_support.h"
 #include "skinui/controls/button.h"
+#include "skinui/accessibility/control_semantics.h"
 #include "skinui/controls/combo.h"
+#include "skinui/controls/combo_list_markup.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
 
@@ -139,6 +141,26 @@ TEST_F(AccessibleTree, APromptIsADialogNamedByItsCaption) {
       {AccessibleRole::kPushButton, L"否", kButton | Platform::kAccessibleDefault},
   };
   EXPECT_EQ(Children(tree), shown);
+}
+
+TEST_F(AccessibleTree, AnOpenListReadsAsItsItems) {
+  BuiltSkin skin(L"mainWnd.xml");
+  auto* combo = dynamic_cast<CComboUI*>(skin.Host().FindControl(L"languageCombo"));
+  for (const wchar_t* item : {L"English", L"简体中文"}) combo->AddItem(item);
+  skin.SelectPage(L"mainTabLt", 1);
+  CWindowHostUI list;
+  list.Init(nullptr);
+  CSkinBuilder builder;
+  ASSERT_TRUE(list.AttachDialog(builder.Create(ComboPopupMarkup(*combo), L"", nullptr, &list)));
+  list.SetClientSize(list.GetInitSize());
+  list.LayoutIfNeeded();
+  CAccessibleTree& tree = list.Accessibility();
+  tree.SetWindow(false, AccessibleNameOf(combo));
+  EXPECT_EQ(tree.Node(0)->name, L"界面语言");
+  const std::vector<Shown> shown = {{AccessibleRole::kListItem, L"English", kButton},
+                                    {AccessibleRole::kListItem, L"简体中文", kButton}};
+  EXPECT_EQ(Children(tree), shown);
+  EXPECT_EQ(tree.Node(tree.Node(0)->children[0])->action, Platform::AccessibleAction::kSelect);
 }
 
 TEST_F(AccessibleTree, ChangesAreReportedOnceAsEvents) {
