@@ -66,13 +66,17 @@ def walk(accessible, depth=0):
 
 
 def dump(accessible):
-    lines = []
-    for node, depth in walk(accessible):
-        try:
-            lines.append("  " * depth + f"{node.getRoleName()} {node.name!r} {states(node)}")
-        except Exception as error:
-            lines.append("  " * depth + f"<{error}>")
-    return "\n".join(lines)
+    """The tree as text; read again when it changes under the walk (a
+    window that is still opening may drop a node between two questions)."""
+    def read():
+        lines = []
+        for node, depth in walk(accessible):
+            try:
+                lines.append("  " * depth + f"{node.getRoleName()} {node.name!r} {states(node)}")
+            except Exception as error:
+                lines.append("  " * depth + f"<{error}>")
+        return "\n".join(lines)
+    return wait_for("a whole read of the tree", read)
 
 
 def states(accessible):
@@ -269,16 +273,16 @@ def installer(log):
     prompt = wait_for("the exit prompt's dialog", lambda: next(
         (w for w in windows(app, pyatspi.ROLE_DIALOG) if find(w, pyatspi.ROLE_PUSH_BUTTON, "否")), None))
     print("exit prompt:\n" + dump(prompt))
-    check(find(prompt, pyatspi.ROLE_PUSH_BUTTON, "是") is not None, "the prompt's 是")
-    check(any(n.name == "温馨提示" for n, _ in walk(prompt)), "the prompt's title 温馨提示")
+    wait_for("the prompt's 是", lambda: find(prompt, pyatspi.ROLE_PUSH_BUTTON, "是"))
+    wait_for("the prompt's title 温馨提示", lambda: any(n.name == "温馨提示" for n, _ in walk(prompt)))
     wait_for("a window:create event for the prompt", lambda: events.saw("window:create"))
-    press(find(prompt, pyatspi.ROLE_PUSH_BUTTON, "否"), "press")
+    press(wait_for("the prompt's 否", lambda: find(prompt, pyatspi.ROLE_PUSH_BUTTON, "否")), "press")
     wait_for("the prompt to go", lambda: not windows(app, pyatspi.ROLE_DIALOG))
     wait_for("a window:destroy event", lambda: events.saw("window:destroy"))
-    check(find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装") is not None, "the start page after 否")
+    install = wait_for("the start page after 否", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装"))
 
     # Install through AT-SPI: a progress bar with a moving value, then the finish page.
-    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即安装"), "press")
+    press(install, "press")
     bar = wait_for("a progress bar", lambda: next(
         (n for n, _ in walk(frame) if n.getRole() == pyatspi.ROLE_PROGRESS_BAR), None))
     print("progress page:\n" + dump(frame))
@@ -292,7 +296,10 @@ def installer(log):
             seen.add(value(bar))
         except Exception:  # the bar has gone with its page
             pass
-        finish = find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即体验")
+        try:
+            finish = find(frame, pyatspi.ROLE_PUSH_BUTTON, "立即体验")
+        except Exception:  # the page is changing under the walk: ask again
+            pass
         time.sleep(0.05)
     print("finish page:\n" + dump(frame))
     check(len(seen) >= 2, f"the progress value did not move: {sorted(seen)}")
