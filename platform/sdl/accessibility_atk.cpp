@@ -209,16 +209,18 @@ void AppClassInit(gpointer klass, gpointer /*data*/) {
   atk->ref_state_set = AppRefStateSet;
 }
 
+// One of our object types (the application's, or a node's with its set of interfaces).
+GType RegisterObjectType(const char* name, GClassInitFunc classInit) {
+  GTypeInfo info{};
+  info.class_size = sizeof(VelmoraAccessibleClass);
+  info.class_init = classInit;
+  info.instance_size = sizeof(VelmoraAccessible);
+  info.instance_init = InstanceInit;
+  return g_type_register_static(ATK_TYPE_OBJECT, name, &info, GTypeFlags(0));
+}
+
 GType AppType() {
-  static GType type = 0;
-  if (!type) {
-    GTypeInfo info{};
-    info.class_size = sizeof(VelmoraAccessibleClass);
-    info.class_init = AppClassInit;
-    info.instance_size = sizeof(VelmoraAccessible);
-    info.instance_init = InstanceInit;
-    type = g_type_register_static(ATK_TYPE_OBJECT, "VelmoraAccessibleApplication", &info, GTypeFlags(0));
-  }
+  static const GType type = RegisterObjectType("VelmoraAccessibleApplication", AppClassInit);
   return type;
 }
 
@@ -525,31 +527,17 @@ GType NodeType(unsigned with) {
   static GType types[kTypeCount] = {};
   with %= kTypeCount;
   if (types[with]) return types[with];
-  GTypeInfo info{};
-  info.class_size = sizeof(VelmoraAccessibleClass);
-  info.class_init = NodeClassInit;
-  info.instance_size = sizeof(VelmoraAccessible);
-  info.instance_init = InstanceInit;
   const std::string name = "VelmoraAccessibleNode" + std::to_string(with);
-  const GType type = g_type_register_static(ATK_TYPE_OBJECT, name.c_str(), &info, GTypeFlags(0));
-  const GInterfaceInfo component{ComponentInit, nullptr, nullptr};
-  g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
-  if (with & kWithAction) {
-    const GInterfaceInfo action{ActionInit, nullptr, nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_ACTION, &action);
-  }
-  if (with & kWithValue) {
-    const GInterfaceInfo value{ValueInit, nullptr, nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_VALUE, &value);
-  }
-  if (with & kWithText) {
-    const GInterfaceInfo text{TextInit, nullptr, nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_TEXT, &text);
-  }
-  if (with & kWithWindow) {
-    const GInterfaceInfo window{nullptr, nullptr, nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_WINDOW, &window);
-  }
+  const GType type = RegisterObjectType(name.c_str(), NodeClassInit);
+  auto add = [type](GType interface, GInterfaceInitFunc init) {
+    const GInterfaceInfo info{init, nullptr, nullptr};
+    g_type_add_interface_static(type, interface, &info);
+  };
+  add(ATK_TYPE_COMPONENT, ComponentInit);
+  if (with & kWithAction) add(ATK_TYPE_ACTION, ActionInit);
+  if (with & kWithValue) add(ATK_TYPE_VALUE, ValueInit);
+  if (with & kWithText) add(ATK_TYPE_TEXT, TextInit);
+  if (with & kWithWindow) add(ATK_TYPE_WINDOW, nullptr);
   types[with] = type;
   return type;
 }

@@ -161,8 +161,8 @@ void CAccessibleTree::Refresh() {
   // rebuild current_): the report walks copies of its own.
   const Nodes before = std::move(reported_);
   reported_ = current_;
-  if (everReported_) Report(before, reported_);
-  everReported_ = true;
+  // The first look (nothing reported yet) only sets the baseline.
+  if (!before.empty()) Report(before, reported_);
 }
 
 void CAccessibleTree::Send(AccessibleEventKind kind, int id, int parent, int index, uint32_t changed) {
@@ -175,24 +175,25 @@ void CAccessibleTree::Send(AccessibleEventKind kind, int id, int parent, int ind
   owner_->OnAccessibleEvent(event);
 }
 
+int CAccessibleTree::IndexAmongSiblings(const Nodes& nodes, const AccessibleNode& node) {
+  const std::vector<int>& siblings = Find(nodes, node.parent)->children;
+  int index = 0;
+  while (siblings[static_cast<size_t>(index)] != node.id) ++index;
+  return index;
+}
+
 void CAccessibleTree::Report(const Nodes& before, const Nodes& after) {
   if (!owner_) return;
   for (const AccessibleNode& node : before) {
     if (Find(after, node.id)) continue;
-    const std::vector<int>& siblings = Find(before, node.parent < 0 ? 0 : node.parent)->children;
-    int index = 0;
-    while (index < static_cast<int>(siblings.size()) && siblings[static_cast<size_t>(index)] != node.id) ++index;
-    Send(AccessibleEventKind::kHide, node.id, node.parent, index);
+    Send(AccessibleEventKind::kHide, node.id, node.parent, IndexAmongSiblings(before, node));
   }
   int focused = -1;
   for (const AccessibleNode& node : after) {
     const bool hasFocus = (node.states & Platform::kAccessibleFocused) != 0;
     const AccessibleNode* was = Find(before, node.id);
     if (!was) {
-      const std::vector<int>& siblings = Find(after, node.parent)->children;
-      int index = 0;
-      while (siblings[static_cast<size_t>(index)] != node.id) ++index;
-      Send(AccessibleEventKind::kShow, node.id, node.parent, index);
+      Send(AccessibleEventKind::kShow, node.id, node.parent, IndexAmongSiblings(after, node));
       if (hasFocus) focused = node.id;
       continue;
     }

@@ -71,6 +71,8 @@ class CAccessibleTree final : public Platform::IAccessibleSource {
   // The control behind an id, when it is still in this window's tree.
   const Target* TargetOf(int id) const;
   static const Platform::AccessibleNode* Find(const Nodes& nodes, int id);
+  // Where a node that is not the window stands among its parent's children.
+  static int IndexAmongSiblings(const Nodes& nodes, const Platform::AccessibleNode& node);
   void Report(const Nodes& before, const Nodes& after);
   void Send(Platform::AccessibleEventKind kind, int id, int parent = -1, int index = -1, uint32_t changed = 0);
   bool Queue(int id, bool isAction);
@@ -83,7 +85,6 @@ class CAccessibleTree final : public Platform::IAccessibleSource {
   bool changed_ = true;
   Nodes current_;
   Nodes reported_;
-  bool everReported_ = false;
   std::vector<Target> targets_;
   int nextId_ = 1;
   std::vector<std::pair<int, bool>> requests_;  // id, true: default action / false: focus
